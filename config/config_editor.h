@@ -1,0 +1,8 @@
+#pragma once
+
+namespace festra {
+
+// The main menu's "Configure Festra!".
+void EditConfiguration();
+
+}  // namespace festra

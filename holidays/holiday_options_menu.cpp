@@ -1,0 +1,7 @@
+#include "holidays/holiday_options_menu.h"
+
+namespace festra {
+
+void HolidayOptionsMenu() {}
+
+}  // namespace festra

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace festra {
+
+// The main menu's "Holiday Database Options".
+void HolidayOptionsMenu();
+
+}  // namespace festra

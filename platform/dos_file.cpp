@@ -1,0 +1,295 @@
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace festra {
+
+std::uint16_t DosErrorFromErrno(int err, bool writing) {
+  switch (err) {
+    case 0:
+      return DosOk;
+    case ENOENT:
+      return DosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return DosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return DosAccessDenied;
+    case EBADF:
+      return DosInvalidHandle;
+    case EROFS:
+      return DosWriteProtected;
+    case EINVAL:
+      return DosInvalidAccessCode;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return DosDiskWriteError;
+    case ESPIPE:
+      return DosSeekError;
+    case ENXIO:
+    case ENODEV:
+      return DosDriveNotReady;
+    case EIO:
+      return writing ? DosDiskWriteError : DosDiskReadError;
+    default:
+      return writing ? DosDiskWriteError : DosDiskReadError;
+  }
+}
+
+std::uint16_t FileAttributes(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) return DosOk;
+  return DosErrorFromErrno(errno);
+}
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() {
+  Close();
+}
+
+std::uint16_t DosFile::Open(const std::string& name, Mode mode) {
+  Close();
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read:
+      flags |= O_RDONLY;
+      break;
+    case Mode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Mode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  do {
+    fd_ = ::open(name.c_str(), flags, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return DosErrorFromErrno(errno, mode == Mode::Create);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    Close();
+    return DosAccessDenied;
+  }
+  return DosOk;
+}
+
+std::uint16_t DosFile::Read(void* data, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  auto* p = static_cast<char*>(data);
+  while (got < size) {
+    const ssize_t n = ::read(fd_, p + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return DosOk;
+}
+
+std::uint16_t DosFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0) return DosFileNotOpen;
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd_, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, true);
+    }
+    if (n == 0) return DosDiskWriteError;
+    done += static_cast<std::size_t>(n);
+  }
+  return DosOk;
+}
+
+std::uint16_t DosFile::Seek(std::uint64_t offset) {
+  if (fd_ < 0) return DosFileNotOpen;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return DosOk;
+}
+
+std::uint16_t DosFile::Size(std::uint64_t& size) {
+  size = 0;
+  if (fd_ < 0) return DosFileNotOpen;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return DosOk;
+}
+
+std::uint16_t DosFile::Close() {
+  if (fd_ < 0) return DosOk;
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  return rc == 0 || errno == EINTR ? DosOk : DosErrorFromErrno(errno, true);
+}
+
+std::uint16_t ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& out,
+                            std::size_t limit) {
+  out.clear();
+  DosFile f;
+  if (const auto err = f.Open(name, DosFile::Mode::Read)) return err;
+  std::uint64_t size = 0;
+  if (const auto err = f.Size(size)) return err;
+  const std::size_t want = size < limit ? static_cast<std::size_t>(size) : limit;
+  out.resize(want);
+  std::size_t got = 0;
+  if (const auto err = f.Read(out.data(), want, got)) {
+    out.clear();
+    return err;
+  }
+  out.resize(got);
+  return DosOk;
+}
+
+namespace {
+
+// Holds back the signals that end the program while a replace is under way.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+std::string DirectoryOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
+                                  bool keepTail) {
+  SignalHold hold;
+  std::vector<std::uint8_t> content(bytes.begin(), bytes.end());
+  mode_t perms = 0666;
+  struct stat st;
+  const bool existed = ::stat(name.c_str(), &st) == 0;
+  if (existed) {
+    if (!S_ISREG(st.st_mode)) return DosAccessDenied;
+    perms = st.st_mode & 07777;
+    // A read-only file is refused as a write into it would be.
+    if (::access(name.c_str(), W_OK) != 0) return DosErrorFromErrno(errno, true);
+    if (keepTail && static_cast<std::uint64_t>(st.st_size) > content.size()) {
+      std::vector<std::uint8_t> old;
+      if (const auto err = ReadFileBytes(name, old)) return err;
+      if (old.size() > content.size())
+        content.insert(content.end(), old.begin() + content.size(), old.end());
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    perms = 0666 & ~mask;
+  }
+
+  std::string tmp = DirectoryOf(name) + "/." + BaseOf(name) + ".XXXXXX";
+  std::vector<char> tmpl(tmp.begin(), tmp.end());
+  tmpl.push_back('\0');
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, true);
+  tmp = tmpl.data();
+
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return DosErrorFromErrno(err, true);
+  };
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (n == 0) return fail(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, perms) != 0) return fail(errno);
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return DosErrorFromErrno(err, true);
+  }
+  if (::rename(tmp.c_str(), name.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return DosErrorFromErrno(err, true);
+  }
+  const int dfd = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return DosOk;
+}
+
+std::uint16_t AppendFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
+  SignalHold hold;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(errno, true);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return DosErrorFromErrno(err, true);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  return rc == 0 ? DosOk : DosErrorFromErrno(err, true);
+}
+
+}  // namespace festra

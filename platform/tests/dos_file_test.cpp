@@ -1,0 +1,98 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace festra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("festra_dos_file_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::vector<std::uint8_t> Bytes(const char* name) const {
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(ReadFileBytes(Path(name), out), DosOk);
+    return out;
+  }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+TEST_F(DosFileTest, MissingFilesAndDirectoriesGiveDosCodes) {
+  DosFile f;
+  EXPECT_EQ(f.Open(Path("absent"), DosFile::Mode::Read), DosFileNotFound);
+  EXPECT_EQ(f.Open(Path("absent/x"), DosFile::Mode::Read), DosFileNotFound);
+  std::ofstream(Path("plain")) << "x";
+  EXPECT_EQ(f.Open(Path("plain/x"), DosFile::Mode::Read), DosPathNotFound);
+  EXPECT_EQ(f.Open(dir_.string(), DosFile::Mode::Read), DosAccessDenied);
+}
+
+TEST_F(DosFileTest, ReplaceKeepsPermissionsAndOptionallyTheTail) {
+  std::ofstream(Path("data"), std::ios::binary) << "0123456789";
+  ::chmod(Path("data").c_str(), 0640);
+  const std::vector<std::uint8_t> abc = {'a', 'b', 'c'};
+  ASSERT_EQ(ReplaceFileContents(Path("data"), abc, true), DosOk);
+  EXPECT_EQ(Bytes("data"),
+            (std::vector<std::uint8_t>{'a', 'b', 'c', '3', '4', '5', '6', '7', '8', '9'}));
+  ASSERT_EQ(ReplaceFileContents(Path("data"), abc, false), DosOk);
+  EXPECT_EQ(Bytes("data"), abc);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("data").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), 1u);  // no temporary file left
+}
+
+TEST_F(DosFileTest, FailedReplaceLeavesOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+  std::ofstream(Path("data"), std::ios::binary) << "old";
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::uint8_t> fresh = {'n', 'e', 'w'};
+  EXPECT_EQ(ReplaceFileContents(Path("data"), fresh, false), DosAccessDenied);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Bytes("data"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST_F(DosFileTest, ReadOnlyFileIsRefused) {
+  std::ofstream(Path("data"), std::ios::binary) << "old";
+  ::chmod(Path("data").c_str(), 0444);
+  if (::access(Path("data").c_str(), W_OK) == 0) GTEST_SKIP() << "root may write anything";
+  const std::vector<std::uint8_t> fresh = {'n'};
+  EXPECT_EQ(ReplaceFileContents(Path("data"), fresh, false), DosAccessDenied);
+}
+
+TEST_F(DosFileTest, AppendCreatesAndExtends) {
+  const std::vector<std::uint8_t> ab = {'a', 'b'};
+  ASSERT_EQ(AppendFileBytes(Path("log"), ab), DosOk);
+  ASSERT_EQ(AppendFileBytes(Path("log"), ab), DosOk);
+  EXPECT_EQ(Bytes("log"), (std::vector<std::uint8_t>{'a', 'b', 'a', 'b'}));
+}
+
+TEST(DosErrors, ErrnoMapping) {
+  EXPECT_EQ(DosErrorFromErrno(ENOENT), DosFileNotFound);
+  EXPECT_EQ(DosErrorFromErrno(ENOTDIR), DosPathNotFound);
+  EXPECT_EQ(DosErrorFromErrno(EMFILE), DosTooManyOpenFiles);
+  EXPECT_EQ(DosErrorFromErrno(EACCES), DosAccessDenied);
+  EXPECT_EQ(DosErrorFromErrno(EROFS), DosWriteProtected);
+  EXPECT_EQ(DosErrorFromErrno(ENOSPC, true), DosDiskWriteError);
+  EXPECT_EQ(DosErrorFromErrno(EIO, false), DosDiskReadError);
+}
+
+}  // namespace
+}  // namespace festra

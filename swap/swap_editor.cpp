@@ -1,0 +1,7 @@
+#include "swap/swap_editor.h"
+
+namespace festra {
+
+void EditSwapDatabase() {}
+
+}  // namespace festra

@@ -1,0 +1,90 @@
+// A terminal for the tests: a script of keys and mouse events goes in, and the
+// screen the program showed at every wait for input is kept. Running out of
+// script while the program waits fails the test at once.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/terminal.h"
+#include "tui/keys.h"
+#include "tui/screen_buffer.h"
+
+namespace festra::testing {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the program waited for input after the script ended") {}
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  explicit ScriptedTerminal(bool colour = false, bool mouse = true);
+  ~ScriptedTerminal() override;
+
+  // --- the script ---
+  // A key as the keyboard service gives it: KeyEnter, KeyUp, or a character.
+  ScriptedTerminal& Key(std::uint16_t bios);
+  ScriptedTerminal& Keys(std::initializer_list<std::uint16_t> keys);
+  // Each character of `text` as a key.
+  ScriptedTerminal& Type(const std::string& text);
+  // Raw mouse report: the cell and the buttons held after it (bit 0 left, bit 1 right).
+  ScriptedTerminal& Mouse(int col, int row, std::uint8_t buttons);
+  // Press and release of one button at a cell (two events).
+  ScriptedTerminal& LeftClick(int col, int row);
+  ScriptedTerminal& RightClick(int col, int row);
+  // Runs `check` when the program next waits for input, on the screen it shows.
+  ScriptedTerminal& Check(std::function<void(const ScreenBuffer&)> check);
+  // A moment without input: polls that do not wait find nothing until the
+  // program waits for input.
+  ScriptedTerminal& Idle();
+
+  // --- what the program did ---
+  const std::vector<ScreenBuffer>& Snapshots() const { return snapshots_; }
+  const ScreenBuffer& LastPresented() const { return last_; }
+  const CursorState& LastCursor() const { return cursor_; }
+  int Beeps(int hz) const;  // how many tones of that pitch sounded
+  int ErrorBeeps() const { return Beeps(355); }
+  int MessageBeeps() const { return Beeps(133); }
+  bool ScriptDone() const { return script_.empty(); }
+  std::size_t Remaining() const { return script_.size(); }
+
+  // --- Terminal ---
+  bool ColourCapable() const override { return colour_; }
+  bool MouseAvailable() const override { return mouse_; }
+  void Present(const ScreenBuffer& screen, const CursorState& cursor) override;
+  std::optional<TerminalInput> ReadInput(bool wait) override;
+  void Beep(int hz, int ms) override;
+
+ private:
+  struct Step {
+    enum class Kind { Input, Check, Idle } kind;
+    TerminalInput input;
+    std::function<void(const ScreenBuffer&)> check;
+  };
+  std::deque<Step> script_;
+  std::vector<ScreenBuffer> snapshots_;
+  std::vector<int> beeps_;
+  ScreenBuffer last_;
+  CursorState cursor_;
+  bool colour_;
+  bool mouse_;
+  Terminal* previous_ = nullptr;
+};
+
+// Row `row` of a screen as UTF-8 text (code page 437 glyphs), columns from..to.
+std::string RowText(const ScreenBuffer& screen, int row, int from = 1, int to = 80);
+// The whole screen as 25 lines of UTF-8 text.
+std::string ScreenText(const ScreenBuffer& screen);
+// Finds `text` (UTF-8) on the screen; the cell where it starts, or {0,0}.
+std::pair<int, int> FindText(const ScreenBuffer& screen, const std::string& text);
+
+// Puts every layer of the user interface back to its start: the screen blank,
+// the monochrome scheme, MenuMaxRows 10. Call it before making the terminal,
+// which starts the input layer afresh.
+void ResetUserInterface(bool colour = false);
+
+}  // namespace festra::testing

@@ -1,0 +1,22 @@
+// The message box and the I/O error box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tui/keys.h"
+
+namespace festra {
+
+void SetMessageColours();
+// One line and "press any key to continue"; waits for a key or the mouse.
+void ShowMessage(std::string_view text);
+// The text of an I/O error code.
+std::string IoErrorText(std::uint16_t code);
+// The error's text and "press any key to continue - esc to abort"; `key` gets
+// what ended the wait (0 for a mouse event).
+void ShowIoError(std::uint16_t code, KeyCode& key);
+void ShowIoError(std::uint16_t code);
+
+}  // namespace festra

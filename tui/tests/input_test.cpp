@@ -1,0 +1,86 @@
+#include "tui/input.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scripted_terminal.h"
+
+namespace festra {
+namespace {
+
+using testing::ScriptedTerminal;
+
+TEST(Input, NormalisationTable) {
+  struct Case {
+    std::uint16_t bios;
+    KeyCode code;
+    bool extended;
+  } cases[] = {
+      {0x1E61, 0x0061, false},  // 'a'
+      {0x1C0D, 0x1C0D, false},  // Enter
+      {0xE00D, 0x1C0D, false},  // keypad Enter
+      {0x011B, 0x011B, false},  // Esc
+      {0x48E0, 0x48E0, true},   // grey Up
+      {0x3B00, 0x3B00, true},   // F1
+      {0x1C0A, 0x1C0A, false},  // Ctrl+Enter
+      {0x0E08, 0x0E08, false},  // Backspace
+      {0x0082, 0x0082, false},  // a code page 437 letter without scan code
+  };
+  for (const auto& c : cases) {
+    bool extended = !c.extended;
+    EXPECT_EQ(NormaliseKey(c.bios, extended), c.code) << std::hex << c.bios;
+    EXPECT_EQ(extended, c.extended) << std::hex << c.bios;
+  }
+}
+
+TEST(Input, ClickGivesPressThenReleaseEvents) {
+  ScriptedTerminal term;
+  term.LeftClick(5, 7).Mouse(6, 7, 0);
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_TRUE(MousePending);
+  EXPECT_TRUE(MouseEvent.LeftDown);
+  EXPECT_FALSE(MouseEvent.LeftClick);
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_TRUE(MouseEvent.LeftClick);
+  EXPECT_FALSE(MouseEvent.LeftDown);
+  EXPECT_EQ(MouseEvent.Col, 5);
+  EXPECT_EQ(MouseEvent.Row, 7);
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_FALSE(MouseEvent.LeftClick);
+}
+
+TEST(Input, LeftHeldThenRightGivesLeftClickAndBothDown) {
+  ScriptedTerminal term;
+  term.Mouse(1, 1, 1).Mouse(1, 1, 3);
+  GetKey();
+  GetKey();
+  EXPECT_TRUE(MouseEvent.LeftClick);
+  EXPECT_TRUE(MouseEvent.BothDown);
+}
+
+TEST(Input, FullQueueDropsTheLateEvents) {
+  ScriptedTerminal term;
+  for (int i = 1; i <= 105; ++i) MouseCallback(i % 80 + 1, 1 + (i % 25), 0);
+  int read = 0;
+  while (TakeMouseEvent()) {
+    ++read;
+    EXPECT_EQ(MouseEvent.Col, read % 80 + 1);
+  }
+  EXPECT_EQ(read, 99);
+  EXPECT_EQ(MouseEvent.Col, 0);  // cleared when empty
+}
+
+TEST(Input, KeysComeBeforeQueuedMouseEventsAndWithoutMouseNoneArrive) {
+  ScriptedTerminal term(false, false);
+  term.Mouse(3, 3, 1).Key('x');
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_FALSE(MousePending);
+  EXPECT_TRUE(term.ScriptDone());
+}
+
+TEST(Input, RunningOutOfScriptFailsAtOnce) {
+  ScriptedTerminal term;
+  EXPECT_THROW(GetKey(), testing::ScriptExhausted);
+}
+
+}  // namespace
+}  // namespace festra

@@ -1,0 +1,7 @@
+#include "util/date.h"
+
+namespace festra {
+
+DateRecord Today;
+
+}  // namespace festra

@@ -1,0 +1,12 @@
+#include "util/file_exists.h"
+
+#include "platform/dos_file.h"
+
+namespace festra {
+
+bool FileExists(const std::string& name) {
+  const std::uint16_t err = FileAttributes(name);
+  return err != DosFileNotFound && err != DosPathNotFound;
+}
+
+}  // namespace festra
