@@ -1,6 +1,6 @@
 #include "app/festra_app.h"
 
-#include "app/title_fragments.h"
+#include "util/title_fragments.h"
 #include "config/config_editor.h"
 #include "config/config_file.h"
 #include "holidays/holiday_options_menu.h"

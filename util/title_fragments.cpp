@@ -1,4 +1,4 @@
-#include "app/title_fragments.h"
+#include "util/title_fragments.h"
 
 #include "util/scramble.h"
 
