@@ -1,6 +1,7 @@
 #include "holidays/holiday_dates.h"
 
 #include "holidays/holiday_file.h"
+#include "util/date.h"
 
 namespace festra {
 
@@ -47,42 +48,183 @@ const std::array<std::array<std::uint8_t, 2 * YearTablePairs>, 8> YearTable = {{
 
 std::uint8_t TableCounter = 0;
 
-int DayOfWeek(const DateValue&) {
-  return 0;
+namespace {
+
+int Mod7(int value) {
+  return ((value % 7) + 7) % 7;
 }
-bool IsLeapYear(int) {
-  return false;
+
+// Today's year: the year of every rule.
+int CurrentYear() {
+  return Today.Year;
 }
-int MonthLength(int, int) {
-  return 0;
+
+const char Blanks[] = "     ";
+
+// The text of a computed date; a day that two digits cannot show has no text.
+std::string DateText(const DateValue& date) {
+  if (date.Month > 99 || date.Day > 99) return Blanks;
+  return TwoDigits(date.Month) + "/" + TwoDigits(date.Day);
 }
-void AddDays(DateValue&, unsigned) {}
-void SubtractDays(DateValue&, unsigned) {}
-std::string_view MonthName(int) {
-  return "January";
+
+void ApplyShift(DateValue& date, std::int8_t shift) {
+  if (shift > 0) AddDays(date, static_cast<unsigned>(shift));
+  if (shift < 0) SubtractDays(date, static_cast<unsigned>(-static_cast<int>(shift)));
 }
-std::string_view WeekdayName(int) {
-  return "unknown";
+
+// The n-th (1..4) or last (5) weekday W of the month; W itself for any other n.
+int VariableDay(int year, int month, int weekday, int week) {
+  if (week >= 1 && week <= 4) {
+    const int first =
+        DayOfWeek({static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), 1});
+    return (week - 1) * 7 + 1 + Mod7(weekday - first);
+  }
+  if (week == 5) {
+    const int last = MonthLength(year, month);
+    const int lastDay =
+        DayOfWeek({static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                   static_cast<std::uint16_t>(last)});
+    return last - Mod7(lastDay - weekday);
+  }
+  return weekday;
 }
-std::string_view WeekName(int) {
-  return "unknown";
+
+std::string SecretariesDayText(int year) {
+  const int w = DayOfWeek({static_cast<std::uint16_t>(year), 4, 30});
+  return "04/" + TwoDigits(w == 6 ? 27 : 26 - w);
 }
-std::string TwoDigits(int) {
-  return "00";
+
+std::string TableHolidayText(int year) {
+  if (year < YearTableFirst || year > YearTableLast) return Blanks;
+  // A table holiday past the row's last pair has no date.
+  if (TableCounter + 1 >= 2 * YearTablePairs) return Blanks;
+  const auto& row = YearTable[static_cast<std::size_t>(year - YearTableFirst)];
+  const int month = row[TableCounter];
+  const int day = row[TableCounter + 1];
+  TableCounter = static_cast<std::uint8_t>(TableCounter + 2);
+  return TwoDigits(month) + "/" + TwoDigits(day);
 }
-bool IsFriday13Holiday(const HolidayRecord&) {
-  return false;
+
+}  // namespace
+
+int DayOfWeek(const DateValue& date) {
+  int y = date.Year;
+  int m = date.Month;
+  if (m == 1 || m == 2) {
+    m += 12;
+    y -= 1;
+  }
+  const int c = y / 100;
+  const int k = y % 100;
+  return Mod7(date.Day + ((m + 1) * 26) / 10 + k + k / 4 + c / 4 + 5 * c - 1);
 }
-bool IsSecretariesDayHoliday(const HolidayRecord&) {
-  return false;
+
+bool IsLeapYear(int year) {
+  return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0);
 }
-std::string HolidayDateText(const HolidayRecord&) {
-  return "     ";
+
+int MonthLength(int year, int month) {
+  if (month < 1 || month > 12) return 0;
+  const int days = MonthTable[static_cast<std::size_t>(month - 1)].Days;
+  return month == 2 && IsLeapYear(year) ? days + 1 : days;
 }
-Friday13Dates FindFriday13Holiday(const HolidayArray&) {
-  return {};
+
+void AddDays(DateValue& date, unsigned n) {
+  if (date.Month < 1 || date.Month > 12) return;
+  unsigned long day = date.Day + static_cast<unsigned long>(n);
+  for (;;) {
+    const auto length = static_cast<unsigned long>(MonthLength(date.Year, date.Month));
+    if (day <= length) break;
+    day -= length;
+    if (++date.Month > 12) {
+      date.Month = 1;
+      ++date.Year;
+    }
+  }
+  date.Day = static_cast<std::uint16_t>(day);
 }
-Friday13Dates Friday13DatesOf(int) {
+
+void SubtractDays(DateValue& date, unsigned n) {
+  if (date.Month < 1 || date.Month > 12) return;
+  long day = date.Day;
+  for (unsigned i = 0; i < n; ++i) {
+    if (--day < 1) {
+      if (--date.Month < 1) {
+        date.Month = 12;
+        --date.Year;
+      }
+      day = MonthLength(date.Year, date.Month);
+    }
+  }
+  date.Day = static_cast<std::uint16_t>(day);
+}
+
+std::string_view MonthName(int month) {
+  if (month < 1 || month > 12) return MonthTable[0].Name;
+  return MonthTable[static_cast<std::size_t>(month - 1)].Name;
+}
+
+std::string_view WeekdayName(int weekday) {
+  if (weekday < 0 || weekday > 6) return "unknown";
+  return WeekdayNames[static_cast<std::size_t>(weekday)];
+}
+
+std::string_view WeekName(int week) {
+  if (week < 1 || week > 5) return "unknown";
+  return WeekNames[static_cast<std::size_t>(week - 1)];
+}
+
+std::string TwoDigits(int value) {
+  if (value < 0 || value > 99) return "00";
+  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+bool IsFriday13Holiday(const HolidayRecord& record) {
+  return record.Type == HolidayInternal && ScreenFileHasCode(record, "HD3074");
+}
+
+bool IsSecretariesDayHoliday(const HolidayRecord& record) {
+  return record.Type == HolidayInternal && ScreenFileHasCode(record, "HD3225");
+}
+
+std::string HolidayDateText(const HolidayRecord& record) {
+  const int year = CurrentYear();
+  switch (record.Type) {
+    case HolidayConstant:
+    case HolidayVariable: {
+      // A month outside the calendar gives no date (and no table to look in).
+      if (record.Month < 1 || record.Month > 12) return Blanks;
+      DateValue date{static_cast<std::uint16_t>(year), record.Month, record.Day};
+      if (record.Type == HolidayVariable)
+        date.Day =
+            static_cast<std::uint16_t>(VariableDay(year, record.Month, record.Day, record.Week));
+      ApplyShift(date, record.Shift);
+      return DateText(date);
+    }
+    case HolidayInternal:
+      if (ScreenFileHasCode(record, "HD3074")) return Friday13DatesOf(year).Dates[0];
+      if (ScreenFileHasCode(record, "HD3225")) return SecretariesDayText(year);
+      return TableHolidayText(year);
+    default:
+      return Blanks;
+  }
+}
+
+Friday13Dates Friday13DatesOf(int year) {
+  Friday13Dates found;
+  for (int m = 1; m <= 12; ++m) {
+    if (DayOfWeek({static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(m), 13}) != 5)
+      continue;
+    if (found.Count < 3)
+      found.Dates[static_cast<std::size_t>(found.Count++)] = TwoDigits(m) + "/13";
+  }
+  return found;
+}
+
+Friday13Dates FindFriday13Holiday(const HolidayArray& array) {
+  for (int n = array.Count(); n >= 1; --n) {
+    if (ScreenFileHasCode(array.Record(n), "HD3074")) return Friday13DatesOf(CurrentYear());
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 // whole in memory while the holiday options are open.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,10 +26,21 @@ struct HolidayArray {
   int Count() const { return static_cast<int>(Bytes.size() / HolidayRecordSize); }
   bool Has(int n) const { return n >= 1 && n <= Count(); }
   // Record n (1..Count()); an empty record for any other number.
-  HolidayRecord Record(int n) const;
+  HolidayRecord Record(int n) const {
+    if (!Has(n)) return {};
+    return DecodeHoliday(std::span<const std::uint8_t, HolidayRecordSize>(Bytes.data() + Offset(n),
+                                                                          HolidayRecordSize));
+  }
   // Stores record n; numbers outside 1..Count() are ignored.
-  void SetRecord(int n, const HolidayRecord& record);
+  void SetRecord(int n, const HolidayRecord& record) {
+    if (!Has(n)) return;
+    const HolidayRecordBytes bytes = EncodeHoliday(record);
+    std::copy(bytes.begin(), bytes.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(Offset(n)));
+  }
   void Clear() { Bytes.clear(); }
+
+ private:
+  static std::size_t Offset(int n) { return static_cast<std::size_t>(n - 1) * HolidayRecordSize; }
 };
 
 // Reads FESTRA.DAT whole into `array`; false (after saying why) when there is
