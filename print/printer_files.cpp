@@ -65,6 +65,19 @@ std::int16_t GetInt16(const std::uint8_t* at) {
 
 }  // namespace
 
+std::string PortName(std::uint8_t port) {
+  static const char* const names[] = {"LPT1", "LPT2", "LPT3", "LPT4",
+                                      "COM1", "COM2", "COM3", "COM4"};
+  return port <= PortCom4 ? names[port] : "";
+}
+
+void ApplySerialDefaults(PrinterSettings& s) {
+  if (s.BaudRate < 1 || s.BaudRate > 8) s.BaudRate = 7;
+  if (s.Parity < 1 || s.Parity > 3) s.Parity = 1;
+  if (s.DataBits < 1 || s.DataBits > 4) s.DataBits = 3;
+  if (s.StopBits < 1 || s.StopBits > 2) s.StopBits = 1;
+}
+
 PrinterSettings DefaultPrinterSettings() {
   PrinterSettings s;
   s.Name = "Epson";

@@ -36,6 +36,8 @@ enum PrinterPort : std::uint8_t {
 inline bool IsComPort(std::uint8_t port) {
   return port >= PortCom1 && port <= PortCom4;
 }
+// "LPT1" to "LPT4", "COM1" to "COM4"; empty for any other value.
+std::string PortName(std::uint8_t port);
 
 // Printer.Dft, whole. The serial values are 0 ("not set") or 1-based indexes:
 // baud 1..8 = 110, 150, 300, 600, 1200, 2400, 4800, 9600; parity 1..3 = None,
@@ -52,6 +54,10 @@ struct PrinterSettings {
   std::uint8_t StopBits = 0;
   bool operator==(const PrinterSettings&) const = default;
 };
+
+// Serial values outside their ranges (0 = not set) become the serial form's
+// defaults: 4800 baud, no parity, 7 data bits, one stop bit.
+void ApplySerialDefaults(PrinterSettings& s);
 
 // A new Printer.Dft: "Epson", code record 24, 60 lines per page, LPT1.
 PrinterSettings DefaultPrinterSettings();
