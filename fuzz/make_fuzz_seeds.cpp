@@ -1,0 +1,295 @@
+// Writes the seed inputs of every fuzz target, each laid out as its target
+// reads its input, from the sample data files and the program's own record
+// encoders.
+//
+//   make_fuzz_seeds SAMPLES_DIR OUTPUT_DIR
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "print/printer_files.h"
+#include "swap/swap_record.h"
+
+namespace festra {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::filesystem::path samples;
+std::filesystem::path output;
+
+Bytes Sample(const std::string& name) {
+  std::ifstream in(samples / name, std::ios::binary);
+  if (!in) throw std::runtime_error("no sample " + (samples / name).string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Seed {
+  Bytes data;
+  Seed& Byte(std::uint8_t b) {
+    data.push_back(b);
+    return *this;
+  }
+  Seed& Word(std::uint16_t w) { return Byte(w & 0xFF).Byte(w >> 8); }
+  Seed& Raw(const Bytes& b) {
+    data.insert(data.end(), b.begin(), b.end());
+    return *this;
+  }
+  Seed& Raw(const std::string& s) { return Raw(Bytes(s.begin(), s.end())); }
+  // A 16-bit length and the bytes.
+  Seed& Block(const Bytes& b) { return Word(static_cast<std::uint16_t>(b.size())).Raw(b); }
+  Seed& Block(const std::string& s) { return Block(Bytes(s.begin(), s.end())); }
+};
+
+void Write(const std::string& target, const std::string& name, const Seed& seed) {
+  std::filesystem::create_directories(output / target);
+  std::ofstream out(output / target / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(seed.data.data()),
+            static_cast<std::streamsize>(seed.data.size()));
+  if (!out) throw std::runtime_error("cannot write seed " + target + "/" + name);
+}
+
+// Terminal input as the fuzz targets take it: a head byte (0: a UTF-8
+// terminal, bytes read one chunk at a time), then what the keys send.
+std::string Typed(const std::string& bytes) {
+  return std::string(1, '\x02') + bytes;
+}
+
+const std::string Up = "\x1b[A", Down = "\x1b[B", Right = "\x1b[C", Left = "\x1b[D";
+const std::string Enter = "\r", Esc = "\x1b", CtrlEnter = "\n", Del = "\x1b[3~";
+
+std::string Click(int col, int row) {
+  const std::string at = std::to_string(col) + ";" + std::to_string(row);
+  return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+void HolidaySeeds() {
+  const Bytes dat = Sample("FESTRA.DAT");
+  for (std::uint16_t year : {1994, 1996, 2000, 2024, 2100})
+    Write("holiday_file", "sample-" + std::to_string(year), Seed().Word(year - 1).Raw(dat));
+  Write("holiday_file", "three-records",
+        Seed().Word(1998 - 1).Raw(
+            Bytes(dat.begin(), dat.begin() + std::min<std::size_t>(192, dat.size()))));
+  Write("holiday_file", "short", Seed().Word(1994 - 1).Raw(Bytes(40, 0x41)));
+}
+
+void SwapSeeds() {
+  auto db = std::make_unique<SwapDatabase>();
+  TargetFileRecord& t1 = db->Target(1);
+  t1.TargetName = "WELCOME";
+  t1.TargetPath = "C:\\BBS\\TEXT\\";
+  t1.OnOffSwitch = 1;
+  t1.FlaggedForHoliday = 1;
+  t1.LastCopied = 3;
+  t1.SwapScreens[0] = "XMAS1.ANS";
+  t1.SwapScreens[3] = "XMAS2.ANS";
+  t1.SwapScreens[99] = "LAST.ANS";
+  TargetFileRecord& t2 = db->Target(2);
+  t2.TargetName = "NEWS";
+  t2.TargetPath = std::string(50, 'P');
+  t2.SequenceType = 1;
+  for (int i = 0; i < SwapScreenCount; ++i) t2.SwapScreens[i] = "SCREEN" + std::to_string(i);
+  Bytes bytes(SwapDatabaseSize);
+  EncodeSwapDatabase(*db, std::span<std::uint8_t, SwapDatabaseSize>(bytes.data(), bytes.size()));
+
+  Write("swap_file", "targets",
+        Seed().Byte(0).Block(Typed(Enter + "abc" + Enter + Esc)).Raw(bytes));
+  Write("swap_file", "full-screens",
+        Seed().Byte(1).Block(Typed(Down + Down + Enter + Del + Enter + Esc + Esc)).Raw(bytes));
+  Write("swap_file", "zero", Seed().Byte(19).Block(Typed(Esc)).Raw(Bytes(SwapDatabaseSize, 0)));
+  Write("swap_file", "one-target",
+        Seed().Byte(0).Block(Typed(Click(30, 8))).Raw(Bytes(bytes.begin(), bytes.begin() + 1544)));
+  Bytes longer = bytes;
+  longer.resize(SwapDatabaseSize + 100, 0x55);
+  Write("swap_file", "longer", Seed().Byte(0).Block(Typed(Esc + Esc + Enter)).Raw(longer));
+}
+
+void PrinterSeeds() {
+  const Bytes names = Sample("Printer.Nme");
+  const Bytes codes = Sample("Printer.Cde");
+  const auto dft = EncodePrinterSettings(DefaultPrinterSettings());
+  const Bytes dftBytes(dft.begin(), dft.end());
+  PrinterSettings com = DefaultPrinterSettings();
+  com.Port = PortCom2;
+  com.BaudRate = 8;
+  com.Parity = 3;
+  com.DataBits = 4;
+  com.StopBits = 1;
+  const auto comEncoded = EncodePrinterSettings(com);
+  const Bytes comBytes(comEncoded.begin(), comEncoded.end());
+
+  Write("printer_files", "samples",
+        Seed().Byte(0).Block(dftBytes).Block(names).Block(Typed(Down + Enter + Esc)).Raw(codes));
+  Write("printer_files", "com-port",
+        Seed()
+            .Byte(0)
+            .Block(comBytes)
+            .Block(names)
+            .Block(Typed(Up + Enter + Enter + CtrlEnter))
+            .Raw(codes));
+  Write("printer_files", "choose-printer",
+        Seed()
+            .Byte(0)
+            .Block(dftBytes)
+            .Block(names)
+            .Block(Typed(Enter + Down + Down + Enter + CtrlEnter))
+            .Raw(codes));
+  Write("printer_files", "no-dft",
+        Seed().Byte(1).Block(Bytes()).Block(names).Block(Typed(Esc)).Raw(codes));
+  Write("printer_files", "no-cde", Seed().Byte(4).Block(dftBytes).Block(names).Block(Typed(Esc)));
+  Write("printer_files", "short-dft",
+        Seed()
+            .Byte(0)
+            .Block(Bytes(dftBytes.begin(), dftBytes.begin() + 30))
+            .Block(names)
+            .Block(Typed(Esc))
+            .Raw(codes));
+}
+
+void WindowSeeds() {
+  const Bytes win = Sample("fPrint.WIN");
+  for (std::uint8_t n : {0, 1, 2})
+    Write("window_file", "window-" + std::to_string(n), Seed().Byte(n).Raw(win));
+  Write("window_file", "empty", Seed().Byte(0));
+}
+
+// The sequences terminals send, for the decoder and the dialogs.
+const std::vector<std::string>& Sequences() {
+  static const std::vector<std::string> all = {Up,
+                                               Down,
+                                               Right,
+                                               Left,
+                                               "\x1bOA",
+                                               "\x1bOB",
+                                               "\x1b[H",
+                                               "\x1b[F",
+                                               "\x1b[1~",
+                                               "\x1b[4~",
+                                               "\x1b[2~",
+                                               Del,
+                                               "\x1b[5~",
+                                               "\x1b[6~",
+                                               "\x1bOP",
+                                               "\x1b[11~",
+                                               "\x1b[1;5A",
+                                               "\x1b[1;2B",
+                                               "\x1b[27;5;13~",
+                                               "\x1b[13;5u",
+                                               Enter,
+                                               CtrlEnter,
+                                               Esc,
+                                               "\x7f",
+                                               "\x08",
+                                               "\t",
+                                               "\x1b[Z",
+                                               "\x1bx",
+                                               Click(1, 1),
+                                               Click(80, 25),
+                                               "\x1b[<2;10;5M\x1b[<2;10;5m",
+                                               "\x1b[<0;5;5M\x1b[<2;5;5M\x1b[<0;5;5m",
+                                               "\x1b[M !!\x1b[M#!!",
+                                               "\xc3\xa9",
+                                               "\xe2\x94\x80",
+                                               "\x1b[?1;2c",
+                                               "\x1b[12;40R",
+                                               "\x1b]11;rgb:0000/0000/0000\x1b\\",
+                                               "\x1b[200~paste\x1b[201~",
+                                               "abc",
+                                               "\x1b[",
+                                               "\x1b[1;"};
+  return all;
+}
+
+void InputSeeds() {
+  int i = 0;
+  std::string all;
+  for (const auto& seq : Sequences()) {
+    Write("key_decoder", "seq-" + std::to_string(i++), Seed().Raw(Typed(seq)));
+    all += seq;
+  }
+  Write("key_decoder", "all", Seed().Raw(Typed(all)));
+  Write("key_decoder", "all-latin1", Seed().Byte(3).Raw(all + "\xe9\xff"));
+
+  const std::string swapTop =
+      "Target File #1\nTarget File #2\nTarget File #3\nTarget File #4\nTarget File #5\n"
+      "Target File #6\nTarget File #7\nTarget File #8\nTarget File #9\nTarget File #10\n"
+      "Target File #11\nTarget File #12\nTarget File #13\nTarget File #14\nTarget File #15\n"
+      "Target File #16\nTarget File #17\nTarget File #18\nTarget File #19\nTarget File #20\n"
+      "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\nCANCEL\nOK";
+  Write("pick_menu", "swap-menu",
+        Seed()
+            .Byte(0)
+            .Byte(0x41)
+            .Byte(0)
+            .Block(Typed(Down + Down + "\x1b[6~" + Up + Enter))
+            .Raw(swapTop));
+  Write("pick_menu", "sort-menu",
+        Seed()
+            .Byte(0)
+            .Byte(0x01)
+            .Byte(2)
+            .Block(Typed(Click(40, 8) + Enter))
+            .Raw("No Sort\nSort By Name\nSort By Date"));
+  Write("pick_menu", "field-mode",
+        Seed()
+            .Byte(0)
+            .Byte(0x02)
+            .Byte(1)
+            .Block(Typed(Down + Esc))
+            .Raw("LPT1\nLPT2\nLPT3\nLPT4\nCOM1\nCOM2"));
+  std::string many;
+  for (int k = 1; k <= 255; ++k) many += "Holiday " + std::to_string(k) + "\n";
+  Write("pick_menu", "long-list",
+        Seed()
+            .Byte(0)
+            .Byte(0x20)
+            .Byte(200)
+            .Block(Typed("\x1b[6~\x1b[6~\x1b[F\x1b[H" + Up + Enter))
+            .Raw(many));
+
+  Write("line_editor", "text",
+        Seed().Byte(0).Byte(7).Byte(30).Byte(8).Byte(1).Byte(7).Raw("WELCOME").Block(
+            Typed("\x1b[H" + Right + "ab\x7f" + Del + "\x1b[2~x" + Enter)));
+  Write("line_editor", "path",
+        Seed().Byte(0).Byte(49).Byte(14).Byte(8).Byte(1).Byte(3).Raw("C:\\").Block(
+            Typed("bbs\\text" + Click(2, 2))));
+  Write("line_editor", "byte",
+        Seed().Byte(1).Byte(2).Byte(50).Byte(12).Byte(2).Byte(60).Block(Typed("\x1b[F\x7f"
+                                                                              "99" +
+                                                                              Down)));
+  Write("line_editor", "signed",
+        Seed().Byte(2).Byte(3).Byte(10).Byte(8).Byte(4).Byte(0xFB).Block(Typed("-12" + CtrlEnter)));
+  Write("line_editor", "long",
+        Seed().Byte(3).Byte(10).Byte(10).Byte(8).Byte(0).Word(0x1234).Word(0x8000).Block(
+            Typed("2147483648" + Enter)));
+}
+
+}  // namespace
+}  // namespace festra
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds SAMPLES_DIR OUTPUT_DIR\n");
+    return 2;
+  }
+  try {
+    festra::samples = argv[1];
+    festra::output = argv[2];
+    festra::HolidaySeeds();
+    festra::SwapSeeds();
+    festra::PrinterSeeds();
+    festra::WindowSeeds();
+    festra::InputSeeds();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
