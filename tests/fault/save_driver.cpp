@@ -1,0 +1,87 @@
+// Saves one data file through the program's own save function, over and over,
+// until it is killed: the kill test's subject.
+//
+//   fault_save_driver KIND DIR FIRST SECOND
+//
+// KIND is holidays, holiday-append, swap or printer. In DIR it saves the
+// content of the file FIRST, then that of SECOND, and again (holiday-append
+// appends the first record of SECOND each time instead). It writes "R" to
+// standard output when it starts saving and one "." after every save.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "holidays/holiday_file.h"
+#include "platform/program_stop.h"
+#include "print/printer_files.h"
+#include "swap/swap_file.h"
+#include "tests/support/scripted_terminal.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Read(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Say(const char* what) {
+  (void)!::write(STDOUT_FILENO, what, std::strlen(what));
+}
+
+void Save(const std::string& kind, const Bytes& content) {
+  using namespace festra;
+  if (kind == "holidays") {
+    HolidayArray array;
+    array.Bytes = content;
+    SaveHolidays(array);
+  } else if (kind == "holiday-append") {
+    AppendHoliday(DecodeHoliday(
+        std::span<const std::uint8_t, HolidayRecordSize>(content.data(), HolidayRecordSize)));
+  } else if (kind == "swap") {
+    auto db = std::make_unique<SwapDatabase>(DecodeSwapDatabase(
+        std::span<const std::uint8_t, SwapDatabaseSize>(content.data(), SwapDatabaseSize)));
+    SaveSwapFile(*db);
+  } else if (kind == "printer") {
+    CurrentPrinterSettings = DecodePrinterSettings(
+        std::span<const std::uint8_t, PrinterSettingsSize>(content.data(), PrinterSettingsSize));
+    SavePrinterSettings();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: fault_save_driver KIND DIR FIRST SECOND\n");
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const Bytes first = Read(argv[3]);
+  const Bytes second = Read(argv[4]);
+  if (::chdir(argv[2]) != 0) return 2;
+  // A message (AppendHoliday's "file is full") ends the run instead of waiting.
+  festra::testing::ResetUserInterface();
+  festra::testing::ScriptedTerminal term;
+  Say("R");
+  try {
+    // An append grows the file: the run ends well before it is full.
+    for (int i = 0; kind != "holiday-append" || i < 900; ++i) {
+      Save(kind, i % 2 == 0 || kind == "holiday-append" ? second : first);
+      Say(".");
+    }
+  } catch (const festra::ProgramStop& stop) {
+    std::fprintf(stderr, "%s\n", stop.Line.c_str());
+    return stop.ExitCode;
+  } catch (const festra::testing::ScriptExhausted&) {
+    return 3;
+  }
+  return 0;
+}
