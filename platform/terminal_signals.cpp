@@ -136,6 +136,12 @@ void InstallTerminalSignals(const TerminalHandover& handover) {
   Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
+  // A write beyond the file-size limit then fails and is reported as a write
+  // error, instead of the signal ending the program with a file half-written.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &previous[SIGXFSZ]);
 }
 
 void RemoveTerminalSignals() {
@@ -143,6 +149,7 @@ void RemoveTerminalSignals() {
   for (int s : EndSignals) sigaction(s, &previous[s], nullptr);
   for (int s : CrashSignals) sigaction(s, &previous[s], nullptr);
   for (int s : OtherSignals) sigaction(s, &previous[s], nullptr);
+  sigaction(SIGXFSZ, &previous[SIGXFSZ], nullptr);
   installed = 0;
 }
 

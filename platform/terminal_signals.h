@@ -26,7 +26,9 @@ struct TerminalHandover {
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT: given back, then the
 //   signal's own action;
 // - SIGTSTP: given back, the program stops; when continued it takes the terminal again;
-// - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again).
+// - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
+// - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the
+//   write error that the program reports or stops with.
 void InstallTerminalSignals(const TerminalHandover& handover);
 // Puts back the handlers found before.
 void RemoveTerminalSignals();

@@ -27,7 +27,7 @@ void MakeChange(e2e::PtySession& s, const Area& area) {
   } else if (name == "printer set-up") {
     s.Press("Enter");  // the list of printers
     s.WaitForText("Select A Printer");
-    s.Press("Down").Press("Enter");  // another printer
+    s.Press("Up").Press("Enter");  // another printer
     s.WaitQuiet(Millis{100});
   }
 }

@@ -1,0 +1,261 @@
+// Saves that cannot be completed (a file-size limit, a full or read-only file
+// system, a directory in a data file's place) and data files that another
+// process removes or replaces while their dialog is open, through the real
+// binary. Each ends with the message or stop the program gives for it, and
+// every data file is byte for byte its old or its new content.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "print/printer_files.h"
+#include "swap/swap_record.h"
+#include "tests/fault/fault_support.h"
+
+namespace festra::fault {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Millis;
+using e2e::PtySession;
+
+// Set by main: the test has mount points of its own, which vanish with it.
+bool privateMounts = false;
+
+#define WAIT_FOR_TEXT(s, text) \
+  ASSERT_TRUE((s).WaitForText(text)) << "no '" << (text) << "'; the screen:\n" << (s).ScreenText()
+
+const Area& AreaNamed(const std::string& name) {
+  for (const Area& a : WorkingAreas())
+    if (name == a.Name) return a;
+  throw std::invalid_argument(name);
+}
+
+e2e::PtyOptions Limited(const std::string& dir, std::size_t bytes) {
+  e2e::PtyOptions options = FestraIn(dir);
+  options.argv = {FESTRA_FILE_LIMIT, std::to_string(bytes), std::getenv("FESTRA_BINARY")};
+  return options;
+}
+
+// In the swap editor: target file 1's On/Off Switch toggled, back to the top.
+void ToggleFirstTarget(PtySession& s) {
+  s.Press("Enter");
+  ASSERT_TRUE(s.WaitForText("Target File Name:")) << s.ScreenText();
+  s.Press("Down").Press("Down").Press("Enter");
+  ASSERT_TRUE(s.WaitForText("On/Off Switch:       Off")) << s.ScreenText();
+  s.Press("Esc");
+  ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return !x.ContainsText("Target File Name:"); }))
+      << s.ScreenText();
+}
+
+// OK and Yes in the swap editor's top menu.
+void SaveSwap(PtySession& s) {
+  s.Press("End").Press("Enter");
+  ASSERT_TRUE(s.WaitForText("Saving New Data. Are you sure?")) << s.ScreenText();
+  s.Press("Enter");
+}
+
+// Back in the main menu after the editor has closed.
+bool BackInMainMenu(PtySession& s) {
+  return s.WaitFor([](const PtySession& x) {
+    return x.ContainsText("Swap Database Options") && !x.ContainsText("Saving New Data") &&
+           !x.ContainsText("Target File #");
+  });
+}
+
+Bytes SwapWithFirstTargetOff() {
+  Bytes b = SampleSwapFile();
+  b[61] = 0;  // target file 1, On/Off Switch
+  return b;
+}
+
+// The run ends with "Runtime error N" below the restored screen, exit code N.
+void ExpectRuntimeError(PtySession& s, int code) {
+  const e2e::ExitStatus status = s.WaitExit(Millis{5000});
+  EXPECT_TRUE(status.exited) << "signal " << status.signal << (status.timedOut ? " (hung)" : "");
+  EXPECT_EQ(status.code, code);
+  EXPECT_TRUE(s.ContainsText("Runtime error " + std::to_string(code))) << s.ScreenText();
+  EXPECT_FALSE(s.AltScreen()) << "the terminal was not given back";
+}
+
+void ExpectUntouched(const std::string& dir, const DirPicture& before) {
+  const DirPicture after = PictureOf(dir);
+  EXPECT_EQ(ChangedFiles(before, after), std::vector<std::string>{}) << "files changed";
+  EXPECT_EQ(NewFiles(before, after), std::vector<std::string>{}) << "files left behind";
+}
+
+class WriteFault : public ::testing::Test {
+ protected:
+  void SetUp() override { LayOutDataFiles(dir_.Path()); }
+  // A small file system of `kb` kilobytes on the scratch directory, with the data
+  // files laid out on it; false when this test may not mount.
+  bool MountSmallFileSystem(int kb) {
+    if (!privateMounts) return false;
+    const std::string size = "size=" + std::to_string(kb) + "k";
+    if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", 0, size.c_str()) != 0) return false;
+    mounted_ = true;
+    LayOutDataFiles(dir_.Path());
+    return true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(dir_.Path().c_str(), MNT_DETACH);
+  }
+  ScratchDir dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(WriteFault, SwapSaveBeyondFileSizeLimitStopsWithOldFileWhole) {
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why, Limited(dir_.Path(), 10000));
+  ASSERT_TRUE(s) << why;
+  ToggleFirstTarget(*s);
+  SaveSwap(*s);
+  ExpectRuntimeError(*s, 101);
+  ExpectUntouched(dir_.Path(), before);
+}
+
+TEST_F(WriteFault, PrinterSaveBeyondFileSizeLimitStopsWithOldFileWhole) {
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("printer set-up"), why, Limited(dir_.Path(), 30));
+  ASSERT_TRUE(s) << why;
+  s->Press("Enter");
+  WAIT_FOR_TEXT(*s, "Select A Printer");
+  s->Press("Up").Press("Enter").Press("Ctrl+J");  // another printer, accepted
+  ExpectRuntimeError(*s, 101);
+  ExpectUntouched(dir_.Path(), before);
+}
+
+TEST_F(WriteFault, SwapSaveOnFullFileSystemStopsWithOldFileWhole) {
+  if (!MountSmallFileSystem(160)) GTEST_SKIP() << "cannot mount a small file system here";
+  // Fill it up to less room than a new FESTRA.SWP needs.
+  {
+    std::ofstream filler(dir_ / "filler", std::ios::binary);
+    const std::string block(4096, 'F');
+    while (filler.write(block.data(), block.size())) filler.flush();
+  }
+  fs::resize_file(dir_ / "filler", fs::file_size(dir_ / "filler") - 16 * 1024);
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
+  ASSERT_TRUE(s) << why;
+  ToggleFirstTarget(*s);
+  SaveSwap(*s);
+  ExpectRuntimeError(*s, 101);
+  ExpectUntouched(dir_.Path(), before);
+}
+
+TEST_F(WriteFault, SwapSaveOnReadOnlyFileSystemStopsWithOldFileWhole) {
+  if (!MountSmallFileSystem(512)) GTEST_SKIP() << "cannot mount a small file system here";
+  ASSERT_EQ(::mount(nullptr, dir_.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
+  ASSERT_TRUE(s) << why;
+  ToggleFirstTarget(*s);
+  SaveSwap(*s);
+  ExpectRuntimeError(*s, 150);
+  ExpectUntouched(dir_.Path(), before);
+}
+
+// A directory where a data file should be: the load fails as the program's
+// own rules say (swap file and printer defaults: a run-time error stop).
+TEST_F(WriteFault, DirectoryInPlaceOfDataFileStopsTheLoad) {
+  for (const auto& [file, area] :
+       {std::pair{"FESTRA.SWP", "swap database"}, std::pair{"Printer.Dft", "printer set-up"}}) {
+    SCOPED_TRACE(file);
+    ScratchDir dir;
+    LayOutDataFiles(dir.Path());
+    fs::remove(dir / file);
+    fs::create_directory(dir / file);
+    const DirPicture before = PictureOf(dir.Path());
+    PtySession s(FestraIn(dir.Path()));
+    WAIT_FOR_TEXT(s, "Set Default Printer");
+    s.WaitQuiet(Millis{50});
+    for (int i = 0; i < AreaNamed(area).Downs; ++i) s.Press("Down");
+    s.Press("Enter");
+    ExpectRuntimeError(s, 5);
+    ExpectUntouched(dir.Path(), before);
+  }
+}
+
+TEST_F(WriteFault, SwapFileRemovedWhileEditorOpenIsWrittenAnew) {
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
+  ASSERT_TRUE(s) << why;
+  fs::remove(dir_ / "FESTRA.SWP");
+  ToggleFirstTarget(*s);
+  SaveSwap(*s);
+  ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
+  EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), SwapWithFirstTargetOff());
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+  EXPECT_EQ(TemporaryFiles(dir_.Path()), std::vector<std::string>{});
+}
+
+TEST_F(WriteFault, SwapFileReplacedWhileEditorOpenIsLeftOrOverwrittenWhole) {
+  const Bytes other(SwapDatabaseSize, 0);
+  // Leaving without a change writes nothing: the other process's file stays.
+  {
+    std::string why;
+    auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
+    ASSERT_TRUE(s) << why;
+    WriteBytes(dir_ / "FESTRA.SWP", other);
+    s->Press("Esc");
+    ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
+    s->Press("Esc");
+    EXPECT_EQ(s->WaitExit().code, 0);
+    EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), other);
+  }
+  // A save writes what the editor holds, whole.
+  LayOutDataFiles(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
+  ASSERT_TRUE(s) << why;
+  WriteBytes(dir_ / "FESTRA.SWP", other);
+  ToggleFirstTarget(*s);
+  SaveSwap(*s);
+  ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
+  EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), SwapWithFirstTargetOff());
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+}
+
+TEST_F(WriteFault, PrinterCodesRemovedWhileSetUpOpenIsReportedAndTheChoiceSaved) {
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("printer set-up"), why);
+  ASSERT_TRUE(s) << why;
+  fs::remove(dir_ / "Printer.Cde");
+  s->Press("Enter");
+  WAIT_FOR_TEXT(*s, "Select A Printer");
+  s->Press("Up").Press("Enter");  // another printer (Epson is the last)
+  WAIT_FOR_TEXT(*s, "Unable to find Printer.Cde");
+  s->Press("Esc");
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Unable to find"); }));
+  s->Press("Ctrl+J");
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Printer Set-Up"); }))
+      << s->ScreenText();
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+  const Bytes dft = FileBytes(dir_ / "Printer.Dft");
+  ASSERT_EQ(dft.size(), PrinterSettingsSize);
+  const PrinterSettings saved =
+      DecodePrinterSettings(std::span<const std::uint8_t, PrinterSettingsSize>(dft.data(), 60));
+  EXPECT_NE(saved.Name, DefaultPrinterSettings().Name) << "the new choice was not saved";
+  EXPECT_EQ(TemporaryFiles(dir_.Path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace festra::fault
+
+int main(int argc, char** argv) {
+  // Before any thread starts: mounts made by this test stay its own.
+  festra::fault::privateMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
