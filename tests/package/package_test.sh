@@ -17,8 +17,10 @@ for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '
     *) echo "unexpected run-time dependency: $dep"; exit 1 ;;
   esac
 done
-dpkg-deb -c "$deb" | grep -q './usr/bin/festra$' || { echo "no /usr/bin/festra"; exit 1; }
-dpkg-deb -c "$deb" | grep -q './usr/share/man/man1/festra.1' || { echo "no manual page"; exit 1; }
+# The listing goes to a file: grep -q leaving a pipe early kills dpkg-deb's tar.
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q './usr/bin/festra$' "$work/contents" || { echo "no /usr/bin/festra"; exit 1; }
+grep -q './usr/share/man/man1/festra.1' "$work/contents" || { echo "no manual page"; exit 1; }
 dpkg -x "$deb" "$work/root"
 version=$("$work/root/usr/bin/festra" --version)
 echo "$version"
