@@ -21,11 +21,18 @@ void PrintHelp() {
       "%s\n\n"
       "Festra! Database Management keeps the data files of the Festra! holiday\n"
       "screen swapper in the current directory: FESTRA.DAT (holidays), FESTRA.INI\n"
-      "(configuration), FESTRA.SWP (swap database) and the printer set-up.\n\n"
+      "(configuration), FESTRA.SWP (swap database) and the printer set-up\n"
+      "(Printer.Dft, Printer.Nme, Printer.Cde, fPrint.WIN).\n\n"
+      "Sample data files to start a new directory from are installed in\n"
+      "  %s\n\n"
       "Settings:\n"
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
-      "  NO_COLOR                 use the monochrome colours\n",
-      Usage);
+      "  NO_COLOR                 use the monochrome colours\n"
+      "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
+      "                           where each printer port goes: a device or file\n"
+      "                           path, or |command to pipe each job to a command\n\n"
+      "See festra(1) for the keys and the files.\n",
+      Usage, FESTRA_INSTALLED_SAMPLES);
 }
 
 }  // namespace

@@ -21,7 +21,12 @@ done
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q './usr/bin/festra$' "$work/contents" || { echo "no /usr/bin/festra"; exit 1; }
 grep -q './usr/share/man/man1/festra.1' "$work/contents" || { echo "no manual page"; exit 1; }
+for sample in FESTRA.DAT Printer.Nme Printer.Cde fPrint.WIN; do
+  grep -q "./usr/share/festra/$sample\$" "$work/contents" || { echo "no sample $sample"; exit 1; }
+done
 dpkg -x "$deb" "$work/root"
+help=$("$work/root/usr/bin/festra" --help)
+[[ "$help" == */usr/share/festra* ]] || { echo "--help does not name the samples folder"; exit 1; }
 version=$("$work/root/usr/bin/festra" --version)
 echo "$version"
 [ "$version" = "festra $(dpkg-deb -f "$deb" Version)" ] || { echo "version mismatch"; exit 1; }
