@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -31,13 +32,17 @@ constexpr int SeparatorRow = 13;
 // creates never land in the source tree.
 class InTempDir {
  public:
-  InTempDir() : previous_(std::filesystem::current_path()) {
+  explicit InTempDir(bool samples = false) : previous_(std::filesystem::current_path()) {
     dir_ =
         std::filesystem::temp_directory_path() /
         ("festra-main-menu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "-" + std::to_string(counter_++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    if (const char* from = std::getenv("FESTRA_SAMPLES"); samples && from != nullptr) {
+      for (const auto& f : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(f.path(), dir_ / f.path().filename());
+    }
     std::filesystem::current_path(dir_);
   }
   ~InTempDir() {
@@ -165,6 +170,35 @@ TEST(MainMenu, ExitLeaves) {
     RunMainMenu();
     EXPECT_TRUE(term.ScriptDone()) << c.keys.size();
     EXPECT_EQ(term.ErrorBeeps(), c.beeps);
+  }
+}
+
+// A working area runs inside one pass of the loop and comes back to the menu,
+// which opens again on the item last chosen. (The swap database and the
+// printer set-up; the other two areas join when they open a screen of their own.)
+TEST(MainMenu, WorkingAreasReturnToTheMenuOnTheirItem) {
+  ASSERT_NE(std::getenv("FESTRA_SAMPLES"), nullptr);
+  const struct {
+    int item;
+    const char* title;
+  } areas[] = {{2, "Edit Target File Data"}, {4, "Festra! Printer Set-Up"}};
+  for (const auto& area : areas) {
+    InTempDir dir(true);
+    ResetUserInterface();
+    StartScreen();
+    ScriptedTerminal term;
+    for (int i = 1; i < area.item; ++i) term.Key(KeyDown);
+    term.Key(KeyEnter).Check([&](const ScreenBuffer& s) {
+      EXPECT_NE(FindText(s, area.title).first, 0) << area.item;
+      EXPECT_EQ(FindText(s, "EXIT").first, 0) << area.item;
+    });
+    term.Key(KeyEsc).Check([&](const ScreenBuffer& s) {
+      EXPECT_TRUE(BarOn(s, FirstItemRow + area.item - 1)) << area.item;
+      EXPECT_FALSE(BarOn(s, FirstItemRow)) << area.item;
+    });
+    term.Key(KeyEsc);
+    RunMainMenu();
+    EXPECT_TRUE(term.ScriptDone()) << area.item;
   }
 }
 
