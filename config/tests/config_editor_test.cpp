@@ -24,6 +24,17 @@ bool Shows(const ScreenBuffer& s, const std::string& text) {
   return FindText(s, text).first != 0;
 }
 
+// The first and last column of `row` drawn in `attr`, {0, 0} when none is.
+std::pair<int, int> Span(const ScreenBuffer& s, int row, std::uint8_t attr) {
+  std::pair<int, int> span{0, 0};
+  for (int col = 1; col <= 80; ++col) {
+    if (s.Attr(col, row) != attr) continue;
+    if (span.first == 0) span.first = col;
+    span.second = col;
+  }
+  return span;
+}
+
 // Drives the configuration menu, keeping track of the row under the bar, which
 // the menu keeps from one choice to the next.
 class MenuScript {
@@ -124,6 +135,10 @@ TEST_F(ConfigEditorTest, MenuShowsEverySetting) {
     EXPECT_EQ(RowText(s, row + 11, col, col + 37),
               std::string(18, ' ') + "OK" + std::string(18, ' '));
   });
+  // The separator does nothing and is no change: Esc then leaves at once.
+  term.Keys({KeyEnd, KeyUp, KeyUp, KeyEnter}).Check([](const ScreenBuffer& s) {
+    EXPECT_TRUE(Shows(s, "Configure FESTRA.INI"));
+  });
   term.Key(KeyEsc);
   EditConfiguration();
   EXPECT_EQ(MenuMaxRows, 13);
@@ -151,21 +166,23 @@ TEST_F(ConfigEditorTest, EditBoxesCleanUpWhatWasTyped) {
     std::string Typed;
     std::string ConfigRecord::*Field;
     std::string Stored;
-    int PromptCol;  // where the box puts its prompt: its width decides
+    int BoxLeft, BoxRight;  // columns of the box; the prompt and field start at BoxLeft + 3
+    int FieldWidth;
   };
   const Case cases[] = {
-      {RowSysopName, "ann b. sysop", &ConfigRecord::SysopName, "ann b. sysop", 24},
-      {RowBbsName, " the board ", &ConfigRecord::BbsName, "the board", 24},
-      {RowSourcePath, "c:\\bbs\\screens", &ConfigRecord::SourcePath, "C:\\BBS\\SCREENS\\", 14},
-      {RowSourcePath, " ", &ConfigRecord::SourcePath, "\\", 14},
+      {RowSysopName, "ann b. sysop", &ConfigRecord::SysopName, "ann b. sysop", 21, 57, 30},
+      {RowBbsName, " the board ", &ConfigRecord::BbsName, "the board", 21, 57, 30},
+      {RowSourcePath, "c:\\bbs\\screens", &ConfigRecord::SourcePath, "C:\\BBS\\SCREENS\\", 11, 67,
+       49},
+      {RowSourcePath, " ", &ConfigRecord::SourcePath, "\\", 11, 67, 49},
       {RowSourcePath, std::string(49, 'p'), &ConfigRecord::SourcePath, std::string(49, 'P') + "\\",
-       14},
-      {RowSourcePath, "d:\\x\\", &ConfigRecord::SourcePath, "D:\\X\\", 14},
-      {RowArchiveFile, "x.zip", &ConfigRecord::ArchiveFile, "X.ZIP", 28},
-      {RowArchiveFile, "a b\\c/d.zip", &ConfigRecord::ArchiveFile, "ABCD.ZIP", 28},
-      {RowAsciiScreen, "b s", &ConfigRecord::AsciiFileType, "BS", 24},
-      {RowAnsiScreen, ".an", &ConfigRecord::AnsiFileType, "AN", 25},
-      {RowGraphicScreen, "r/p", &ConfigRecord::GraphicFileType, "RP", 23},
+       11, 67, 49},
+      {RowSourcePath, "d:\\x\\", &ConfigRecord::SourcePath, "D:\\X\\", 11, 67, 49},
+      {RowArchiveFile, "x.zip", &ConfigRecord::ArchiveFile, "X.ZIP", 25, 53, 12},
+      {RowArchiveFile, "a b\\c/d.zip", &ConfigRecord::ArchiveFile, "ABCD.ZIP", 25, 53, 12},
+      {RowAsciiScreen, "b s", &ConfigRecord::AsciiFileType, "BS", 21, 57, 3},
+      {RowAnsiScreen, ".an", &ConfigRecord::AnsiFileType, "AN", 22, 57, 3},
+      {RowGraphicScreen, "r/p", &ConfigRecord::GraphicFileType, "RP", 20, 58, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
@@ -175,9 +192,11 @@ TEST_F(ConfigEditorTest, EditBoxesCleanUpWhatWasTyped) {
     MenuScript menu(term);
     menu.Choose(c.Row);
     term.Check([&c](const ScreenBuffer& s) {
-      EXPECT_EQ(FindText(s, "Enter ").first, c.PromptCol);
-      EXPECT_EQ(FindText(s, "Enter ").second, 7);
-      EXPECT_EQ(s.Attr(c.PromptCol, 8), ColourScheme.InputField);
+      EXPECT_EQ(FindText(s, "Enter "), std::make_pair(c.BoxLeft + 3, 7));
+      EXPECT_EQ(Span(s, 6, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
+      EXPECT_EQ(Span(s, 9, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
+      EXPECT_EQ(Span(s, 8, ColourScheme.InputField),
+                std::make_pair(c.BoxLeft + 3, c.BoxLeft + 2 + c.FieldWidth));
     });
     term.Type(c.Typed).Key(KeyEnter);
     menu.Choose(RowOk).Answer(true);

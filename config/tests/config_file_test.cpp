@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -212,6 +213,17 @@ int StopCode(const std::function<void()>& call) {
   return 255;
 }
 
+// Makes the current directory read-only for everyone; root, who may write
+// there all the same, goes on as nobody (only ever in a child process).
+void ReadOnlyDirectory() {
+  using fs::perms;
+  fs::permissions(".", perms::owner_read | perms::owner_exec | perms::group_read |
+                           perms::group_exec | perms::others_read | perms::others_exec);
+  if (::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(254);
+  }
+}
+
 TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {
   struct Case {
     const char* What;
@@ -231,13 +243,10 @@ TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {
       {"the directory was removed", gone, LoadConfig, RLIM_INFINITY, DosFileNotFound},
       {"the disk is full", [] {}, LoadConfig, 100, DosDiskWriteError},
       {"re-created on a full disk", [] {}, SaveConfig, 100, DosDiskWriteError},
-      {"read-only directory",
-       [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); }, LoadConfig,
-       RLIM_INFINITY, DosAccessDenied},
+      {"read-only directory", ReadOnlyDirectory, LoadConfig, RLIM_INFINITY, DosAccessDenied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    if (std::string_view(c.What) == "read-only directory" && ::geteuid() == 0) continue;
     const int code = InChild(
         [&] {
           c.Setup();
