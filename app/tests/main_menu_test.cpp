@@ -174,14 +174,16 @@ TEST(MainMenu, ExitLeaves) {
 }
 
 // A working area runs inside one pass of the loop and comes back to the menu,
-// which opens again on the item last chosen. (The swap database and the
-// printer set-up; the other two areas join when they open a screen of their own.)
+// which opens again on the item last chosen.
 TEST(MainMenu, WorkingAreasReturnToTheMenuOnTheirItem) {
   ASSERT_NE(std::getenv("FESTRA_SAMPLES"), nullptr);
   const struct {
     int item;
     const char* title;
-  } areas[] = {{2, "Edit Target File Data"}, {4, "Festra! Printer Set-Up"}};
+  } areas[] = {{1, "Configure FESTRA.INI"},
+               {2, "Edit Target File Data"},
+               {3, "Holiday Database"},
+               {4, "Festra! Printer Set-Up"}};
   for (const auto& area : areas) {
     InTempDir dir(true);
     ResetUserInterface();
@@ -190,11 +192,11 @@ TEST(MainMenu, WorkingAreasReturnToTheMenuOnTheirItem) {
     for (int i = 1; i < area.item; ++i) term.Key(KeyDown);
     term.Key(KeyEnter).Check([&](const ScreenBuffer& s) {
       EXPECT_NE(FindText(s, area.title).first, 0) << area.item;
-      EXPECT_EQ(FindText(s, "EXIT").first, 0) << area.item;
+      EXPECT_EQ(FindText(s, "Swap Database Options").first, 0) << area.item;
     });
     term.Key(KeyEsc).Check([&](const ScreenBuffer& s) {
-      EXPECT_TRUE(BarOn(s, FirstItemRow + area.item - 1)) << area.item;
-      EXPECT_FALSE(BarOn(s, FirstItemRow)) << area.item;
+      for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(BarOn(s, FirstItemRow + i - 1), i == area.item) << area.item << " " << i;
     });
     term.Key(KeyEsc);
     RunMainMenu();
@@ -257,6 +259,8 @@ TEST_P(RunFestraTest, SchemeAtStartUpAndTheWayOut) {
     EXPECT_EQ(s.Attr(ItemCol, FirstItemRow + 1), expected.MenuItem);
     EXPECT_EQ(s.Attr(MenuX1, 6), expected.MenuFrame);
     EXPECT_EQ(s.Attr(MenuX1 + 1, 7), expected.MenuTitle);
+    // The configuration is loaded before the menu: a missing file is created.
+    EXPECT_EQ(std::filesystem::file_size("FESTRA.INI"), 300u);
   });
   term.Keys({KeyDown, KeyDown, KeyEsc});
   DateRecord today;
