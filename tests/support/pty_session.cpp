@@ -240,6 +240,7 @@ PtySession::PtySession(PtyOptions options) : cols_(options.cols), rows_(options.
   emu_ = std::make_unique<Emulator>(*this, rows_, cols_);
 
   const char* workdir = options.workdir.empty() ? nullptr : options.workdir.c_str();
+  started_ = Clock::now();
   pid_ = fork();
   if (pid_ < 0) {
     close(master_);
@@ -380,7 +381,7 @@ void PtySession::ReadAvailable(int pollMs) {
   FlushReplies();
   if (eof_) {
     // Every slave is closed; only the end of the program is still to come.
-    if (Running() && pollMs > 0) poll(nullptr, 0, pollMs < 5 ? pollMs : 5);
+    if (Running() && pollMs > 0) poll(nullptr, 0, 1);
     Reap(false);
     return;
   }

@@ -154,6 +154,8 @@ class PtySession {
   // Every byte the program wrote, in order.
   const std::string& Output() const { return output_; }
   pid_t Pid() const { return pid_; }
+  // When the program was started (just before the fork).
+  std::chrono::steady_clock::time_point Started() const { return started_; }
   // The child's peak resident set in kilobytes, once it has ended.
   long PeakRssKb() const { return peakRssKb_; }
 
@@ -189,6 +191,7 @@ class PtySession {
   int scanState_ = 0;
   std::string scanBuf_;
   long peakRssKb_ = 0;
+  std::chrono::steady_clock::time_point started_;
   struct Watchdog;
   std::unique_ptr<Watchdog> watchdog_;
 };
