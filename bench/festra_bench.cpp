@@ -99,7 +99,7 @@ std::optional<Run> RunMainMenu(const Peer& peer) {
   const std::optional<Cell> before = CellOf(s, MainItems[1]);
   if (!before) return std::nullopt;
   const std::uint64_t mark = s.BytesReceived();
-  s.Send(keys::Down);
+  s.Press("Down");
   const bool moved = s.WaitFor([&](const PtySession& x) {
     const auto now = CellOf(x, MainItems[1]);
     return now && !SameLook(*now, *before);
@@ -110,7 +110,7 @@ std::optional<Run> RunMainMenu(const Peer& peer) {
   run.menuDownBytes = static_cast<double>(s.BytesSince(mark));
 
   const auto escAt = Clock::now();
-  s.Send(keys::Esc);
+  s.Press("Esc");
   const ExitStatus status = s.WaitExit(Millis{10000});
   run.exitMs = Ms(Clock::now() - escAt);
   if (status.timedOut) return std::nullopt;
@@ -128,18 +128,18 @@ std::optional<double> RunScroll(const Peer& peer) {
   }
   s.WaitQuiet(Millis{150});
   for (int i = 0; i < peer.downsToScrollStart; ++i) {
-    s.Send(keys::Down);
+    s.Press("Down");
     s.WaitQuiet(Millis{60});
   }
   Dump(s, "list");
   if (s.ContainsText(next)) return std::nullopt;
   const std::uint64_t mark = s.BytesReceived();
-  s.Send(keys::Down);
+  s.Press("Down");
   const bool scrolled = s.WaitForText(next);
   s.WaitQuiet(Millis{150});
   Dump(s, "after scrolling Down");
   const double bytes = static_cast<double>(s.BytesSince(mark));
-  s.Send(keys::Esc);
+  s.Press("Esc");
   s.WaitExit(Millis{5000});
   if (!scrolled) return std::nullopt;
   return bytes;
@@ -227,9 +227,9 @@ int main(int argc, char** argv) {
     if (arg == "--runs")
       runs = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--festra")
-      festra = value();
+      festra = std::filesystem::absolute(value());
     else if (arg == "--probe")
-      probe = value();
+      probe = std::filesystem::absolute(value());
     else if (arg == "--dialog")
       dialog = value();
     else if (arg == "--verbose")
@@ -259,7 +259,9 @@ int main(int argc, char** argv) {
   if (!dialog.empty()) {
     peer.menu = {dialog, "--no-items", "--title", Title, "--menu", "", "13", "35", "6"};
     peer.menu.insert(peer.menu.end(), MainItems.begin(), MainItems.end());
-    peer.scroll = {dialog, "--no-items", "--menu", "", "17", "30", std::to_string(ScrollRows)};
+    // Height 17 leaves the list its 10 rows.
+    peer.scroll = {dialog, "--no-items", "--title", "Scroll probe", "--menu", "Pick one:"};
+    peer.scroll.insert(peer.scroll.end(), {"17", "30", std::to_string(ScrollRows)});
     for (int n = 1; n <= ScrollItems; ++n) peer.scroll.push_back(ScrollItem(n));
   }
 
