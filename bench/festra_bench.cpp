@@ -89,6 +89,8 @@ std::optional<Run> RunMainMenu(const Peer& peer) {
   };
   if (!s.WaitFor(shown, Millis{10000})) {
     Dump(s, "no menu");
+    if (s.Output().find("no terminal layer") != std::string::npos)
+      std::fprintf(stderr, "%s: it has no terminal layer yet\n", peer.name.c_str());
     return std::nullopt;
   }
   Run run;
