@@ -61,7 +61,7 @@ class HolidaysE2e : public ::testing::Test {
 };
 
 // Waits for `text` and fails the test with the screen when it does not come.
-#define EXPECT_SHOWN(s, text) \
+#define ASSERT_SHOWN(s, text) \
   ASSERT_TRUE((s).WaitForText(text)) << "no '" << (text) << "' on\n" << (s).ScreenText()
 
 // The text of pick list line `n` (1 for the top row), date and name.
@@ -83,16 +83,16 @@ bool ListShows(PtySession& s, const std::vector<std::string>& lines) {
 TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   PtySession s(Festra("1996-03-15"));
   if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet";
-  EXPECT_SHOWN(s, "Holiday Database Options");
+  ASSERT_SHOWN(s, "Holiday Database Options");
   s.Press("Down").Press("Down").Press("Enter");
-  EXPECT_SHOWN(s, "Global Extension Change");
+  ASSERT_SHOWN(s, "Global Extension Change");
   ASSERT_TRUE(s.FindText("Holiday Database"));
 
   // List Holidays: the sample in file order with the dates of 1996.
   for (int i = 0; i < 4; ++i) s.Press("Down");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Holiday List");
-  EXPECT_SHOWN(s, "ESCape Cancels!");
+  ASSERT_SHOWN(s, "Holiday List");
+  ASSERT_SHOWN(s, "ESCape Cancels!");
   EXPECT_TRUE(ListShows(
       s, {"01/01 New Year's Day                 ", "12/31 New Year's Eve                 ",
           "01/15 Martin Luther King Day         ", "02/14 Valentine's Day                "}))
@@ -107,27 +107,27 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   s.Send(Click(MenuItemCol + 2, FirstMenuRow));
   s.WaitQuiet(Millis{100});
   s.Send(Click(MenuItemCol + 2, FirstMenuRow));
-  EXPECT_SHOWN(s, "Enter Holiday Name");
+  ASSERT_SHOWN(s, "Enter Holiday Name");
   s.Send("Groundhog Day");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Enter Screen Title");
+  ASSERT_SHOWN(s, "Enter Screen Title");
   s.Send("grnd hog.bbs");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Select Holiday Type");
+  ASSERT_SHOWN(s, "Select Holiday Type");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Select Month");
+  ASSERT_SHOWN(s, "Select Month");
   s.Press("Down").Press("Enter");
-  EXPECT_SHOWN(s, "Enter Day in the Month");
+  ASSERT_SHOWN(s, "Enter Day in the Month");
   s.Send("30");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Valid days in February are 1 thru 29!");
+  ASSERT_SHOWN(s, "Valid days in February are 1 thru 29!");
   s.Press("Enter");
   ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return !x.ContainsText("Valid days"); }));
   s.Send("2");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Enter Days to Shift");
+  ASSERT_SHOWN(s, "Enter Days to Shift");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "OK to add new holiday to database?");
+  ASSERT_SHOWN(s, "OK to add new holiday to database?");
   s.Press("Enter");
   ASSERT_TRUE(s.WaitFor([](const PtySession& x) {
     return x.ContainsText("Global Extension Change") && !x.ContainsText("OK to add");
@@ -136,16 +136,16 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   // Edit Holiday: Valentine's Day switched off. The bar starts on the line
   // last picked in any of the lists, the end of the list view.
   s.Press("Down").Press("Enter");
-  EXPECT_SHOWN(s, "Select Holiday To Edit");
+  ASSERT_SHOWN(s, "Select Holiday To Edit");
   s.Press("Home");
   for (int i = 0; i < 3; ++i) s.Press("Down");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "Holiday Name:  Valentine's Day");
+  ASSERT_SHOWN(s, "Holiday Name:  Valentine's Day");
   for (int i = 0; i < 3; ++i) s.Press("Down");
   s.Press("Enter");
-  EXPECT_SHOWN(s, "On/Off Switch: Off");
+  ASSERT_SHOWN(s, "On/Off Switch: Off");
   s.Press("End").Press("Enter");
-  EXPECT_SHOWN(s, "Saving New Holiday. Are you sure?");
+  ASSERT_SHOWN(s, "Saving New Holiday. Are you sure?");
   s.Press("Enter");
   ASSERT_TRUE(s.WaitFor([](const PtySession& x) {
     return x.ContainsText("Global Extension Change") && !x.ContainsText("Saving New");
@@ -153,9 +153,9 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
 
   // Delete Holiday: the bar starts on the line last picked; New Year's Eve goes.
   s.Press("Down").Press("Enter");
-  EXPECT_SHOWN(s, "Select Holiday To Delete");
+  ASSERT_SHOWN(s, "Select Holiday To Delete");
   s.Press("Up").Press("Up").Press("Enter");
-  EXPECT_SHOWN(s, "OK to delete New Year's Eve?");
+  ASSERT_SHOWN(s, "OK to delete New Year's Eve?");
   s.Press("Up").Press("Enter");
   ASSERT_TRUE(s.WaitFor([](const PtySession& x) {
     return x.ContainsText("Global Extension Change") && !x.ContainsText("OK to delete");
@@ -163,14 +163,14 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
 
   // The list is built again from the file.
   s.Press("Down").Press("Down").Press("Enter");
-  EXPECT_SHOWN(s, "Holiday List");
+  ASSERT_SHOWN(s, "Holiday List");
   EXPECT_TRUE(ListShows(
       s, {"01/01 New Year's Day                 ", "01/15 Martin Luther King Day         "}))
       << s.ScreenText();
   s.Press("Esc");
   s.WaitQuiet(Millis{100});
   s.Press("Esc");
-  EXPECT_SHOWN(s, "Festra! Database Management");
+  ASSERT_SHOWN(s, "Festra! Database Management");
   s.WaitQuiet(Millis{100});
   s.Press("Esc");
   const ExitStatus status = s.WaitExit();
