@@ -2,6 +2,13 @@
 
 namespace festra {
 
-void PrinterSetupDialog() {}
+void PrinterSetupDialog(KeyCode& key, bool) {
+  key = KeyEsc;
+}
+
+void PrinterSetupDialog() {
+  KeyCode key = 0;
+  PrinterSetupDialog(key, true);
+}
 
 }  // namespace festra

@@ -1,8 +1,17 @@
+// "Set Default Printer": the printer, extended lines, lines per page and port,
+// in the printer form of fPrint.WIN.
 #pragma once
+
+#include "tui/keys.h"
 
 namespace festra {
 
-// The main menu's "Set Default Printer" (stand-alone set-up).
+// Stand-alone (from the main menu) it loads Printer.Dft, shows the form and
+// saves accepted changes; from the dialog before printing (the form already
+// shown) changes hold for the coming job only. `key` gets Ctrl-Enter or Esc.
+void PrinterSetupDialog(KeyCode& key, bool standAlone);
+
+// The main menu's entry: the stand-alone set-up.
 void PrinterSetupDialog();
 
 }  // namespace festra

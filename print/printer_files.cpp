@@ -1,0 +1,272 @@
+#include "print/printer_files.h"
+
+#include <algorithm>
+
+#include "platform/dos_file.h"
+#include "platform/program_stop.h"
+#include "tui/messages.h"
+#include "util/file_exists.h"
+#include "util/memory.h"
+
+namespace festra {
+
+PrinterSettings CurrentPrinterSettings;
+PrinterCodes CurrentPrinterCodes;
+std::array<std::uint8_t, PrinterCodeRecordSize> PrinterCodeBuffer{};
+
+namespace {
+
+// Printer.Dft
+constexpr std::size_t DftName = 0;
+constexpr std::size_t DftCodeRecord = 51;
+constexpr std::size_t DftExtendedLines = 53;
+constexpr std::size_t DftLinesPerPage = 54;
+constexpr std::size_t DftPort = 55;
+constexpr std::size_t DftBaudRate = 56;
+constexpr std::size_t DftParity = 57;
+constexpr std::size_t DftDataBits = 58;
+constexpr std::size_t DftStopBits = 59;
+static_assert(DftStopBits + 1 == PrinterSettingsSize);
+
+// Printer.Nme
+constexpr std::size_t NmeName = 0;
+constexpr std::size_t NmeCodeRecord = 51;
+static_assert(NmeCodeRecord + 2 == PrinterNameRecordSize);
+
+// Printer.Cde
+constexpr std::size_t CdeDescription = 0;
+constexpr std::size_t CdeDescriptionMax = 50;
+constexpr std::size_t CdeExtendedLines = 51;
+constexpr std::size_t CdeSlots = 52;
+constexpr std::size_t CdePool = 88;
+static_assert(CdeSlots + 2 * CodeSlotCount == CdePool);
+static_assert(CdePool + CodePoolSize == PrinterCodeRecordSize);
+
+void PutText(std::uint8_t* field, std::size_t max, const std::string& text) {
+  const std::size_t len = std::min(text.size(), max);
+  field[0] = static_cast<std::uint8_t>(len);
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(text.data()), len, field + 1);
+}
+
+std::string GetText(const std::uint8_t* field, std::size_t max) {
+  const std::size_t len = std::min<std::size_t>(field[0], max);
+  return std::string(reinterpret_cast<const char*>(field + 1), len);
+}
+
+void PutInt16(std::uint8_t* at, std::int16_t value) {
+  const auto u = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(u & 0xFF);
+  at[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+std::int16_t GetInt16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+
+}  // namespace
+
+std::string PortName(std::uint8_t port) {
+  static const char* const names[] = {"LPT1", "LPT2", "LPT3", "LPT4",
+                                      "COM1", "COM2", "COM3", "COM4"};
+  return port <= PortCom4 ? names[port] : "";
+}
+
+void ApplySerialDefaults(PrinterSettings& s) {
+  if (s.BaudRate < 1 || s.BaudRate > 8) s.BaudRate = 7;
+  if (s.Parity < 1 || s.Parity > 3) s.Parity = 1;
+  if (s.DataBits < 1 || s.DataBits > 4) s.DataBits = 3;
+  if (s.StopBits < 1 || s.StopBits > 2) s.StopBits = 1;
+}
+
+PrinterSettings DefaultPrinterSettings() {
+  PrinterSettings s;
+  s.Name = "Epson";
+  s.CodeRecord = 24;
+  s.LinesPerPage = 60;
+  return s;
+}
+
+std::array<std::uint8_t, PrinterSettingsSize> EncodePrinterSettings(const PrinterSettings& s) {
+  std::array<std::uint8_t, PrinterSettingsSize> b{};
+  PutText(b.data() + DftName, PrinterNameMax, s.Name);
+  PutInt16(b.data() + DftCodeRecord, s.CodeRecord);
+  b[DftExtendedLines] = s.ExtendedLines;
+  b[DftLinesPerPage] = s.LinesPerPage;
+  b[DftPort] = s.Port;
+  b[DftBaudRate] = s.BaudRate;
+  b[DftParity] = s.Parity;
+  b[DftDataBits] = s.DataBits;
+  b[DftStopBits] = s.StopBits;
+  return b;
+}
+
+PrinterSettings DecodePrinterSettings(std::span<const std::uint8_t, PrinterSettingsSize> b) {
+  PrinterSettings s;
+  s.Name = GetText(b.data() + DftName, PrinterNameMax);
+  s.CodeRecord = GetInt16(b.data() + DftCodeRecord);
+  s.ExtendedLines = b[DftExtendedLines];
+  s.LinesPerPage = b[DftLinesPerPage];
+  s.Port = b[DftPort];
+  s.BaudRate = b[DftBaudRate];
+  s.Parity = b[DftParity];
+  s.DataBits = b[DftDataBits];
+  s.StopBits = b[DftStopBits];
+  return s;
+}
+
+std::array<std::uint8_t, PrinterNameRecordSize> EncodePrinterNameRecord(
+    const PrinterNameRecord& r) {
+  std::array<std::uint8_t, PrinterNameRecordSize> b{};
+  PutText(b.data() + NmeName, PrinterNameMax, r.Name);
+  PutInt16(b.data() + NmeCodeRecord, r.CodeRecord);
+  return b;
+}
+
+PrinterNameRecord DecodePrinterNameRecord(std::span<const std::uint8_t, PrinterNameRecordSize> b) {
+  PrinterNameRecord r;
+  r.Name = GetText(b.data() + NmeName, PrinterNameMax);
+  r.CodeRecord = GetInt16(b.data() + NmeCodeRecord);
+  return r;
+}
+
+std::array<std::uint8_t, PrinterCodeRecordSize> EncodePrinterCodeRecord(
+    const PrinterCodeRecord& r) {
+  std::array<std::uint8_t, PrinterCodeRecordSize> b{};
+  PutText(b.data() + CdeDescription, CdeDescriptionMax, r.Description);
+  b[CdeExtendedLines] = r.ExtendedLines;
+  for (int k = 0; k < CodeSlotCount; ++k) {
+    b[CdeSlots + 2 * k] = r.Slots[k].Start;
+    b[CdeSlots + 2 * k + 1] = r.Slots[k].End;
+  }
+  std::copy(r.Pool.begin(), r.Pool.end(), b.begin() + CdePool);
+  return b;
+}
+
+PrinterCodeRecord DecodePrinterCodeRecord(std::span<const std::uint8_t, PrinterCodeRecordSize> b) {
+  PrinterCodeRecord r;
+  r.Description = GetText(b.data() + CdeDescription, CdeDescriptionMax);
+  r.ExtendedLines = b[CdeExtendedLines];
+  for (int k = 0; k < CodeSlotCount; ++k) {
+    r.Slots[k].Start = b[CdeSlots + 2 * k];
+    r.Slots[k].End = b[CdeSlots + 2 * k + 1];
+  }
+  std::copy_n(b.begin() + CdePool, CodePoolSize, r.Pool.begin());
+  return r;
+}
+
+std::string SlotCode(const PrinterCodeRecord& r, int slot) {
+  if (slot < 1 || slot > CodeSlotCount) return {};
+  const int start = r.Slots[slot - 1].Start;
+  const int end = std::min<int>(r.Slots[slot - 1].End, CodePoolSize);
+  if (start == 0 || start > CodePoolSize || end < start) return {};
+  const int length = std::min<int>(end - start + 1, PrinterCodeMax);
+  return std::string(reinterpret_cast<const char*>(r.Pool.data() + start - 1),
+                     static_cast<std::size_t>(length));
+}
+
+PrinterNameRecord PrinterNameList::Record(int i) const {
+  const std::size_t at = PrinterNameRecordSize * static_cast<std::size_t>(i - 1);
+  if (i < 1 || at + PrinterNameRecordSize > Bytes.size()) return {};
+  return DecodePrinterNameRecord(std::span<const std::uint8_t, PrinterNameRecordSize>(
+      Bytes.data() + at, PrinterNameRecordSize));
+}
+
+void LoadPrinterSettings() {
+  if (FileExists(PrinterDefaultsFile)) {
+    DosFile file;
+    std::array<std::uint8_t, PrinterSettingsSize> bytes{};
+    std::size_t got = 0;
+    std::uint16_t err = file.Open(PrinterDefaultsFile, DosFile::Mode::Read);
+    if (err == DosOk) err = file.Read(bytes.data(), bytes.size(), got);
+    if (err == DosOk && got < bytes.size()) err = DosDiskReadError;
+    const std::uint16_t closeErr = file.Close();
+    if (err == DosOk) err = closeErr;
+    if (err != DosOk) RuntimeErrorStop(err);
+    CurrentPrinterSettings = DecodePrinterSettings(bytes);
+    return;
+  }
+  CurrentPrinterSettings = DefaultPrinterSettings();
+  SavePrinterSettings();
+}
+
+void SavePrinterSettings() {
+  const auto bytes = EncodePrinterSettings(CurrentPrinterSettings);
+  const std::uint16_t err = ReplaceFileContents(PrinterDefaultsFile, bytes, false);
+  if (err != DosOk) RuntimeErrorStop(err);
+}
+
+void LoadPrinterCodes() {
+  for (auto& entry : CurrentPrinterCodes.Entries) entry.clear();
+  CurrentPrinterCodes.Entry(CodeFormFeed) = "\x0C";
+  if (!FileExists(PrinterCodesFile)) {
+    ShowMessage("Unable to find Printer.Cde");
+    return;
+  }
+  DosFile file;
+  std::uint16_t err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
+  if (err != DosOk) ShowIoError(err);
+  const std::int16_t record = CurrentPrinterSettings.CodeRecord;
+  // A negative record number cannot be reached; reading on from the start of
+  // the file would give another printer's codes.
+  err = record < 0 ? DosSeekError
+                   : file.Seek(static_cast<std::uint64_t>(record) * PrinterCodeRecordSize);
+  if (err != DosOk) ShowIoError(err);
+  if (err == DosOk) {
+    std::array<std::uint8_t, PrinterCodeRecordSize> bytes{};
+    std::size_t got = 0;
+    err = file.Read(bytes.data(), bytes.size(), got);
+    if (err == DosOk && got < bytes.size()) err = DosDiskReadError;
+    if (err == DosOk) PrinterCodeBuffer = bytes;
+    if (err != DosOk) ShowIoError(err);
+  }
+  err = file.Close();
+  if (err != DosOk) ShowIoError(err);
+
+  const PrinterCodeRecord codes = DecodePrinterCodeRecord(PrinterCodeBuffer);
+  for (int k = 1; k <= PrinterCodeEntries; ++k) {
+    if (codes.Slots[k - 1].Start != 0) CurrentPrinterCodes.Entry(k) = SlotCode(codes, k);
+  }
+}
+
+bool CheckPrinterFiles() {
+  bool ok = true;
+  if (!FileExists(PrinterNamesFile)) {
+    ShowMessage("Unable to find Printer.Nme");
+    ok = false;
+  }
+  if (!FileExists(PrinterCodesFile)) {
+    ShowMessage("Unable to find Printer.Cde");
+    ok = false;
+  }
+  return ok;
+}
+
+bool ReadPrinterNames(PrinterNameList& list) {
+  list.Bytes.clear();
+  list.Count = 0;
+  DosFile file;
+  std::uint16_t err = file.Open(PrinterNamesFile, DosFile::Mode::Read);
+  if (err != DosOk) {
+    // Nothing can be read from a file that did not open.
+    ShowIoError(err);
+    return false;
+  }
+  std::uint64_t size = 0;
+  err = file.Size(size);
+  if (err != DosOk) ShowIoError(err);
+  if (size == 0 || size > SIZE_MAX || !Reserve(list.Bytes, static_cast<std::size_t>(size))) {
+    file.Close();
+    list.Bytes.clear();
+    ShowMessage("Unable to allocate enough memory for sorting routine.");
+    return false;
+  }
+  std::size_t got = 0;
+  err = file.Read(list.Bytes.data(), list.Bytes.size(), got);
+  if (err == DosOk && got < list.Bytes.size()) err = DosDiskReadError;
+  if (err != DosOk) ShowIoError(err);
+  file.Close();
+  list.Count = static_cast<int>(std::min<std::size_t>(got / PrinterNameRecordSize, INT32_MAX));
+  return true;
+}
+
+}  // namespace festra

@@ -1,0 +1,7 @@
+#include "print/serial_settings_dialog.h"
+
+namespace festra {
+
+void SerialSettingsDialog() {}
+
+}  // namespace festra
