@@ -41,7 +41,8 @@ std::string Num2Str(const void* value, std::uint8_t dataType) {
     case DataMoney: {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.2f", ReadAs<double>(value));
-      text = (dataType == DataMoney ? "$" : "") + std::string(buf);
+      if (dataType == DataMoney) text.push_back('$');
+      text.append(buf);
       break;
     }
     default:

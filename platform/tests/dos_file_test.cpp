@@ -1,9 +1,12 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -60,13 +63,23 @@ TEST_F(DosFileTest, ReplaceKeepsPermissionsAndOptionallyTheTail) {
 }
 
 TEST_F(DosFileTest, FailedReplaceLeavesOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
-  std::ofstream(Path("data"), std::ios::binary) << "old";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::vector<std::uint8_t> fresh = {'n', 'e', 'w'};
-  EXPECT_EQ(ReplaceFileContents(Path("data"), fresh, false), DosAccessDenied);
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(Bytes("data"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  std::ofstream(Path("data"), std::ios::binary) << "old content";
+  // A file-size limit makes the write fail part-way, as a full disk would.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::vector<std::uint8_t> fresh(64, 'n');
+    ::_exit(ReplaceFileContents(Path("data"), fresh, false) == DosDiskWriteError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string old = "old content";
+  EXPECT_EQ(Bytes("data"), std::vector<std::uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(Entries(), 1u);  // the temporary file is gone
 }
 
 TEST_F(DosFileTest, ReadOnlyFileIsRefused) {

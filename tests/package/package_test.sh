@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: its control data, its files, and the
+# installed program in a scratch root.
+set -euo pipefail
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export FESTRA_PACKAGE_BUILD="$work/build"
+deb=$(cd "$src" && ./scripts/package)
+deb="$src/$deb"
+[ -f "$deb" ] || { echo "no package built"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '); do
+  case "$dep" in
+    libc6|libstdc++6|libgcc-s1) ;;
+    *) echo "unexpected run-time dependency: $dep"; exit 1 ;;
+  esac
+done
+dpkg-deb -c "$deb" | grep -q './usr/bin/festra$' || { echo "no /usr/bin/festra"; exit 1; }
+dpkg-deb -c "$deb" | grep -q './usr/share/man/man1/festra.1' || { echo "no manual page"; exit 1; }
+dpkg -x "$deb" "$work/root"
+version=$("$work/root/usr/bin/festra" --version)
+echo "$version"
+[ "$version" = "festra $(dpkg-deb -f "$deb" Version)" ] || { echo "version mismatch"; exit 1; }
+rm -f "$deb"
