@@ -1,0 +1,116 @@
+#include "holidays/holiday_file.h"
+
+#include <algorithm>
+
+#include "platform/dos_file.h"
+#include "platform/program_stop.h"
+#include "tui/messages.h"
+#include "tui/pick_menu.h"
+#include "util/file_exists.h"
+#include "util/memory.h"
+
+namespace festra {
+
+namespace {
+
+// Every rewrite of the database: the file on disk is the old one or the new
+// one at every moment; a failure ends the program with the old file whole.
+void RewriteHolidayFile(std::span<const std::uint8_t> bytes, bool keepTail) {
+  if (const auto err = ReplaceFileContents(HolidayFileName, bytes, keepTail)) RuntimeErrorStop(err);
+}
+
+}  // namespace
+
+bool LoadHolidays(HolidayArray& array) {
+  array.Clear();
+  if (!FileExists(HolidayFileName)) {
+    ShowMessage("Unable to find FESTRA.DAT");
+    return false;
+  }
+  DosFile file;
+  if (const auto err = file.Open(HolidayFileName, DosFile::Mode::Read)) {
+    ShowIoError(err);
+    return false;
+  }
+  std::uint64_t size = 0;
+  if (const auto err = file.Size(size)) {
+    ShowIoError(err);
+    return false;
+  }
+  if (size < HolidayRecordSize) {
+    file.Close();
+    ShowMessage("Unable to find any holidays!");
+    return false;
+  }
+  // Past 16 bits the size cannot be kept, nor read by the swapper.
+  if (size > HolidayFileMaxBytes) {
+    file.Close();
+    ShowMessage("Unable to use FESTRA.DAT. More than 1023 holidays!");
+    return false;
+  }
+  if (!Reserve(array.Bytes, static_cast<std::size_t>(size))) {
+    file.Close();
+    ShowMessage("Unable to get enough memory for holiday array!");
+    return false;
+  }
+  std::size_t got = 0;
+  if (const auto err = file.Read(array.Bytes.data(), array.Bytes.size(), got)) {
+    array.Clear();
+    ShowIoError(err);
+    return false;
+  }
+  file.Close();
+  // A file that shrank while it was read: keep only what is really there, so
+  // that a later save does not write zeros for it.
+  array.Bytes.resize(got);
+  if (got < HolidayRecordSize) {
+    array.Clear();
+    ShowMessage("Unable to find any holidays!");
+    return false;
+  }
+  return true;
+}
+
+void SaveHolidays(const HolidayArray& array) {
+  RewriteHolidayFile(array.Bytes, true);
+}
+
+bool AppendHoliday(const HolidayRecord& record) {
+  std::vector<std::uint8_t> bytes;
+  if (FileExists(HolidayFileName)) {
+    if (const auto err = ReadFileBytes(HolidayFileName, bytes)) RuntimeErrorStop(err);
+  }
+  const std::size_t whole = bytes.size() / HolidayRecordSize * HolidayRecordSize;
+  if (whole / HolidayRecordSize >= static_cast<std::size_t>(HolidayMaxRecords)) {
+    ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+    return false;
+  }
+  // The new record goes after the last whole one; a trailing part of a record
+  // moves behind it rather than being written over.
+  const auto encoded = EncodeHoliday(record);
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(whole), encoded.begin(), encoded.end());
+  RewriteHolidayFile(bytes, false);
+  return true;
+}
+
+bool DeleteHoliday(HolidayArray& array, int n) {
+  if (!array.Has(n)) return false;
+  const HolidayRecord record = array.Record(n);
+  if (record.Type == HolidayInternal) {
+    ShowMessage("Unable to delete an internal holiday!");
+    return false;
+  }
+  if (IsAuthorLocked(record)) {
+    ShowMessage("Unable to delete selected holiday. Locked by Author!");
+    return false;
+  }
+  if (!AskYesNo("OK to delete " + record.Name + "?", false)) return false;
+  // The records behind n move down one place; a trailing part of a record
+  // stays at the end.
+  const auto at = array.Bytes.begin() + static_cast<std::ptrdiff_t>((n - 1) * HolidayRecordSize);
+  array.Bytes.erase(at, at + HolidayRecordSize);
+  RewriteHolidayFile(array.Bytes, false);
+  return true;
+}
+
+}  // namespace festra

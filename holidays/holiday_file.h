@@ -1,0 +1,64 @@
+// FESTRA.DAT: the holiday database, a plain sequence of 64-byte records, held
+// whole in memory while the holiday options are open.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "holidays/holiday_record.h"
+
+namespace festra {
+
+constexpr const char* HolidayFileName = "FESTRA.DAT";
+// The file's size is kept in 16 bits: at most 1,023 whole records.
+constexpr std::size_t HolidayFileMaxBytes = 65535;
+constexpr int HolidayMaxRecords = 1023;
+
+// The whole file as read, records numbered from 1. Bytes of a trailing part
+// shorter than a record are held too, so that a rewrite keeps them.
+struct HolidayArray {
+  std::vector<std::uint8_t> Bytes;
+
+  std::uint16_t Size() const { return static_cast<std::uint16_t>(Bytes.size()); }
+  int Count() const { return static_cast<int>(Bytes.size() / HolidayRecordSize); }
+  bool Has(int n) const { return n >= 1 && n <= Count(); }
+  // Record n (1..Count()); an empty record for any other number.
+  HolidayRecord Record(int n) const {
+    if (!Has(n)) return {};
+    return DecodeHoliday(std::span<const std::uint8_t, HolidayRecordSize>(Bytes.data() + Offset(n),
+                                                                          HolidayRecordSize));
+  }
+  // Stores record n; numbers outside 1..Count() are ignored.
+  void SetRecord(int n, const HolidayRecord& record) {
+    if (!Has(n)) return;
+    const HolidayRecordBytes bytes = EncodeHoliday(record);
+    std::copy(bytes.begin(), bytes.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(Offset(n)));
+  }
+  void Clear() { Bytes.clear(); }
+
+ private:
+  static std::size_t Offset(int n) { return static_cast<std::size_t>(n - 1) * HolidayRecordSize; }
+};
+
+// Reads FESTRA.DAT whole into `array`; false (after saying why) when there is
+// no file, no whole record, no memory, or more than the file can hold.
+bool LoadHolidays(HolidayArray& array);
+
+// Writes the array over FESTRA.DAT from its first byte; the file is not
+// shortened. A failure stops the program ("Runtime error N"), the old file whole.
+void SaveHolidays(const HolidayArray& array);
+
+// Adds the record after the last whole record of FESTRA.DAT, creating the file
+// when missing. False (after a message) when the file already holds the most
+// records it can; a failure stops the program as SaveHolidays does.
+bool AppendHoliday(const HolidayRecord& record);
+
+// Refuses Internal and author-locked holidays, asks "OK to delete ...?" and
+// rewrites FESTRA.DAT without record n (the array too). True when removed.
+// A failure of the rewrite stops the program as SaveHolidays does.
+bool DeleteHoliday(HolidayArray& array, int n);
+
+}  // namespace festra

@@ -1,0 +1,30 @@
+// The holiday list: one pick-list line per holiday with its date in the
+// current year, its name and its on/off switch, built from FESTRA.DAT.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "holidays/holiday_file.h"
+#include "tui/menu_item.h"
+
+namespace festra {
+
+// Lines numbered from 1 (element i - 1). Each slot: the line text in bytes
+// 0..80, the mark byte 81 (0), the record number in bytes 82..85 (signed
+// 32-bit little-endian, 1 for the file's first record).
+using HolidayList = MenuItems;
+
+// The most lines a pick list can show.
+constexpr int HolidayPickListMax = 255;
+
+std::int32_t LineRecordNumber(const MenuItemText& line);
+void SetLineRecordNumber(MenuItemText& line, std::int32_t record);
+// The date text, a blank, the name padded to 31, "Off" or "On".
+std::string HolidayLineText(std::string_view dateText, const HolidayRecord& record);
+
+// Loads FESTRA.DAT into `array` and builds `list` from it in file order; false
+// (after saying why) when either cannot be had, with both left empty.
+bool BuildHolidayList(HolidayArray& array, HolidayList& list);
+
+}  // namespace festra

@@ -1,0 +1,93 @@
+#include "holidays/holiday_sort.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tui/colour_scheme.h"
+#include "tui/keys.h"
+#include "tui/messages.h"
+#include "tui/pick_menu.h"
+#include "tui/screen.h"
+#include "util/memory.h"
+
+namespace festra {
+
+namespace {
+
+// Compares the line texts from position `from` (0-based) byte by byte as
+// unsigned codes; a text that is the beginning of the other is the smaller.
+int CompareText(const MenuItemText& a, const MenuItemText& b, std::size_t from) {
+  const std::size_t lenA = std::min<std::size_t>(a.Bytes[0], 80);
+  const std::size_t lenB = std::min<std::size_t>(b.Bytes[0], 80);
+  const std::size_t restA = lenA > from ? lenA - from : 0;
+  const std::size_t restB = lenB > from ? lenB - from : 0;
+  const std::size_t common = std::min(restA, restB);
+  if (common > 0) {
+    if (const int c = std::memcmp(a.Bytes.data() + 1 + from, b.Bytes.data() + 1 + from, common))
+      return c;
+  }
+  return restA < restB ? -1 : (restA > restB ? 1 : 0);
+}
+
+// True when line a's key is strictly greater than line b's.
+bool KeyGreater(const MenuItemText& a, const MenuItemText& b, std::uint8_t method) {
+  switch (method) {
+    case SortByName:  // the padded name and "Off" / "On"
+      return CompareText(a, b, 6) > 0;
+    case SortByDate:  // the date, then the name
+      return CompareText(a, b, 0) > 0;
+    default:
+      return LineRecordNumber(a) > LineRecordNumber(b);
+  }
+}
+
+// Stable insertion: each line goes in front of the first line before it whose
+// key is greater; whole slots move, with one spare slot.
+void InsertionSort(HolidayList& list, std::uint8_t method) {
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    std::size_t j = 0;
+    while (j < i && !KeyGreater(list[j], list[i], method)) ++j;
+    if (j == i) continue;
+    const MenuItemText spare = list[i];
+    std::move_backward(list.begin() + static_cast<std::ptrdiff_t>(j),
+                       list.begin() + static_cast<std::ptrdiff_t>(i),
+                       list.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    list[j] = spare;
+  }
+}
+
+}  // namespace
+
+void SortHolidayList(HolidayList& list, std::uint8_t method) {
+  ScreenSave saved;
+  SaveScreen(saved);
+  DrawBox(27, 6, 52, 8, ColourScheme.TitleFrame, 0, true);
+  const std::uint8_t attr = static_cast<std::uint8_t>(ColourScheme.DialogText | 0x80);
+  if (method == SortByName || method == SortByDate)
+    WriteAt(30, 7, 20, "Sorting Please Wait!", attr);
+  else
+    WriteAt(29, 7, 22, "Unsorting Please Wait!", attr);
+  PresentScreen();
+  InsertionSort(list, method);
+  RestoreScreen(saved);
+}
+
+void SortHolidaysMenu(HolidayList& list, std::uint8_t& sortMethod) {
+  MenuItems items;
+  if (!Reserve(items, 3)) {
+    ShowMessage("Unable to get enough memory for sort menu!");
+    return;
+  }
+  items[0].SetText("No Sort");
+  items[1].SetText("Sort By Name");
+  items[2].SetText("Sort By Date");
+  std::uint16_t choice = 0;
+  KeyCode key = 0;
+  PickMenu("Select Method To Sort", "", items, 3, true, choice, key, 0, 0, false);
+  items.clear();
+  if (key != KeyEnter || choice < 1 || choice > 3) return;
+  sortMethod = static_cast<std::uint8_t>(choice - 1);
+  SortHolidayList(list, sortMethod);
+}
+
+}  // namespace festra

@@ -1,0 +1,302 @@
+#include "holidays/holiday_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "holidays/tests/holiday_fixtures.h"
+#include "platform/program_stop.h"
+#include "tui/keys.h"
+#include "util/memory.h"
+
+namespace festra {
+namespace {
+
+using testing::DatBytes;
+using testing::ExpectMessage;
+using testing::Holiday;
+using testing::HolidayFileTest;
+using testing::ResetUserInterface;
+using testing::ScriptedTerminal;
+
+std::vector<std::uint8_t> Reserved(std::uint8_t seed) {
+  std::vector<std::uint8_t> r(10);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(seed + i);
+  return r;
+}
+
+// Four records whose reserved bytes differ, the way another tool might have left them.
+std::vector<HolidayRecord> FourHolidays() {
+  std::vector<HolidayRecord> records = {
+      Holiday("New Year", HolidayConstant, 1, 1),
+      Holiday("Mother's Day", HolidayVariable, 5, 0, 2),
+      Holiday("Independence Day", HolidayConstant, 7, 4),
+      Holiday("Christmas", HolidayConstant, 12, 25),
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto r = Reserved(static_cast<std::uint8_t>(0xA0 + 16 * i));
+    std::copy(r.begin(), r.end(), records[i].Reserved.begin());
+  }
+  return records;
+}
+
+TEST(HolidayRecordBytes, FieldsSitAtTheirOffsets) {
+  HolidayRecord r = Holiday("Xmas", HolidayVariable, 0x0102, 0x0304, 0x0506, -2, "HD.BBS", 1, 1);
+  r.Reserved = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const HolidayRecordBytes b = EncodeHoliday(r);
+  const HolidayRecordBytes expected = {
+      4,    'X', 'm', 'a', 's', 0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0,    0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  // name, 31 bytes
+      6,    'H', 'D', '.', 'B', 'B', 'S', 0, 0, 0, 0, 0, 0,        // screen file, 13
+      1,    1,   2,                                                // lock, switch, type
+      2,    1,   4,   3,   6,   5,                                 // month, day, week
+      0xFE,                                                        // shift
+      1,    2,   3,   4,   5,   6,   7,   8, 9, 10};               // reserved
+  EXPECT_EQ(b, expected);
+  EXPECT_EQ(DecodeHoliday(b), r);
+}
+
+TEST(HolidayRecordBytes, OverlongLengthBytesAreClampedAndTextsCut) {
+  HolidayRecordBytes b{};
+  b.fill('A');
+  b[0] = 200;   // name length past its 30 characters
+  b[31] = 255;  // screen file name length past its 12
+  const HolidayRecord r = DecodeHoliday(b);
+  EXPECT_EQ(r.Name, std::string(30, 'A'));
+  EXPECT_EQ(r.ScreenFileName, std::string(12, 'A'));
+
+  const HolidayRecord longer =
+      Holiday(std::string(40, 'n'), HolidayConstant, 1, 1, 0, 0, "ABCDEFGHIJKLMNOP");
+  const HolidayRecordBytes out = EncodeHoliday(longer);
+  EXPECT_EQ(out[0], 30);
+  EXPECT_EQ(out[31], 12);
+  EXPECT_EQ(out[44], 0);  // the lock byte is not overwritten by the long name
+}
+
+class HolidayFile : public HolidayFileTest {
+ protected:
+  void SetUp() override {
+    HolidayFileTest::SetUp();
+    ResetUserInterface();
+  }
+};
+
+TEST_F(HolidayFile, LoadRefusesMissingShortAndOversizedFiles) {
+  struct Case {
+    int bytes;  // -1: no file
+    const char* message;
+  } cases[] = {
+      {-1, "Unable to find FESTRA.DAT"},
+      {0, "Unable to find any holidays!"},
+      {1, "Unable to find any holidays!"},
+      {63, "Unable to find any holidays!"},
+      {65536, "Unable to use FESTRA.DAT. More than 1023 holidays!"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("FESTRA.DAT");
+    if (c.bytes >= 0) WriteDat(std::vector<std::uint8_t>(static_cast<std::size_t>(c.bytes), 1));
+    ScriptedTerminal term;
+    ExpectMessage(term, c.message);
+    HolidayArray array;
+    EXPECT_FALSE(LoadHolidays(array)) << c.bytes;
+    EXPECT_TRUE(term.ScriptDone()) << c.bytes;
+    EXPECT_EQ(array.Count(), 0);
+  }
+}
+
+TEST_F(HolidayFile, LoadReportsOpenErrorsAndMemoryShortage) {
+  std::filesystem::create_directory("FESTRA.DAT");
+  {
+    ScriptedTerminal term;
+    ExpectMessage(term, "File Access Denied!");
+    HolidayArray array;
+    EXPECT_FALSE(LoadHolidays(array));
+    EXPECT_TRUE(term.ScriptDone());
+  }
+  std::filesystem::remove("FESTRA.DAT");
+  WriteDat(DatBytes(FourHolidays()));
+  ScriptedTerminal term;
+  ExpectMessage(term, "Unable to get enough memory for holiday array!");
+  FailAllocationAfter(0);
+  HolidayArray array;
+  EXPECT_FALSE(LoadHolidays(array));
+  EXPECT_TRUE(term.ScriptDone());
+}
+
+TEST_F(HolidayFile, LoadKeepsEveryByteIncludingATrailingPart) {
+  const auto bytes = DatBytes(FourHolidays(), {9, 8, 7});
+  WriteDat(bytes);
+  ScriptedTerminal term;
+  HolidayArray array;
+  ASSERT_TRUE(LoadHolidays(array));
+  EXPECT_EQ(array.Count(), 4);
+  EXPECT_EQ(array.Size(), 4 * 64 + 3);
+  EXPECT_EQ(array.Bytes, bytes);
+  EXPECT_EQ(array.Record(4).Name, "Christmas");
+  EXPECT_EQ(array.Record(5), HolidayRecord{});  // no such record: nothing read past the array
+}
+
+TEST_F(HolidayFile, SaveWritesTheArrayAndKeepsWhatLiesBehindIt) {
+  // The file on disk has grown behind the array's back: the save does not shorten it.
+  const auto records = FourHolidays();
+  const auto onDisk = DatBytes(records, {1, 2, 3});
+  WriteDat(onDisk);
+  ::chmod("FESTRA.DAT", 0640);
+  HolidayArray array;
+  array.Bytes = DatBytes({records[0], records[1]});
+  HolidayRecord changed = array.Record(2);
+  changed.Name = "Mom's Day";
+  changed.OnOffSwitch = 0;
+  array.SetRecord(2, changed);
+  SaveHolidays(array);
+
+  auto expected = onDisk;
+  std::copy(array.Bytes.begin(), array.Bytes.end(), expected.begin());
+  EXPECT_EQ(ReadDat(), expected);
+  EXPECT_EQ(std::filesystem::status("FESTRA.DAT").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
+  // The reserved bytes of the changed record are its old ones.
+  EXPECT_EQ(std::vector<std::uint8_t>(expected.begin() + 64 + 54, expected.begin() + 128),
+            Reserved(0xB0));
+
+  std::filesystem::remove("FESTRA.DAT");
+  SaveHolidays(array);
+  EXPECT_EQ(ReadDat(), array.Bytes);
+}
+
+TEST_F(HolidayFile, AppendCreatesTheFileAndAddsAfterTheLastWholeRecord) {
+  const HolidayRecord added = Holiday("Arbor Day", HolidayVariable, 4, 5, 5);
+  EXPECT_TRUE(AppendHoliday(added));
+  EXPECT_EQ(ReadDat(), DatBytes({added}));
+
+  // A trailing part of a record moves behind the new record instead of being overwritten.
+  const auto records = FourHolidays();
+  WriteDat(DatBytes(records, {7, 7, 7}));
+  EXPECT_TRUE(AppendHoliday(added));
+  EXPECT_EQ(ReadDat(),
+            DatBytes({records[0], records[1], records[2], records[3], added}, {7, 7, 7}));
+}
+
+TEST_F(HolidayFile, AppendRefusesAFullDatabase) {
+  const auto full =
+      DatBytes(std::vector<HolidayRecord>(1023, Holiday("Day", HolidayConstant, 1, 1)), {5});
+  WriteDat(full);
+  ScriptedTerminal term;
+  ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+  EXPECT_FALSE(AppendHoliday(Holiday("One more", HolidayConstant, 2, 2)));
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(ReadDat(), full);
+}
+
+TEST_F(HolidayFile, DeleteRemovesExactlyOneRecord) {
+  const auto records = FourHolidays();
+  const std::vector<std::uint8_t> tail = {4, 3, 2, 1, 0};
+  for (int n : {1, 2, 4}) {
+    WriteDat(DatBytes(records, tail));
+    HolidayArray array;
+    array.Bytes = ReadDat();
+    ScriptedTerminal term;
+    term.Check([&](const ScreenBuffer& s) {
+          EXPECT_NE(testing::FindText(
+                        s, "OK to delete " + records[static_cast<std::size_t>(n - 1)].Name + "?")
+                        .first,
+                    0);
+        })
+        .Key(KeyUp)
+        .Key(KeyEnter);
+    EXPECT_TRUE(DeleteHoliday(array, n)) << n;
+    std::vector<HolidayRecord> rest = records;
+    rest.erase(rest.begin() + (n - 1));
+    // Every other record in order with its reserved bytes; the trailing part stays last.
+    EXPECT_EQ(ReadDat(), DatBytes(rest, tail)) << n;
+    EXPECT_EQ(ReadDat().size(), 4 * 64 + tail.size() - 64);
+    EXPECT_EQ(array.Bytes, ReadDat());
+  }
+
+  WriteDat(DatBytes({records[0]}));
+  HolidayArray array;
+  array.Bytes = ReadDat();
+  ScriptedTerminal term;
+  term.Keys({KeyUp, KeyEnter});
+  EXPECT_TRUE(DeleteHoliday(array, 1));
+  EXPECT_TRUE(DatExists());
+  EXPECT_TRUE(ReadDat().empty());
+  ExpectMessage(term, "Unable to find any holidays!");
+  EXPECT_FALSE(LoadHolidays(array));
+}
+
+TEST_F(HolidayFile, DeleteRefusalsAndNoLeaveTheFileAlone) {
+  auto records = FourHolidays();
+  records[0].Type = HolidayInternal;
+  records[0].AuthorLock = 1;  // Internal is told first
+  records[1].AuthorLock = 1;
+  records[2].AuthorLock = 2;  // any set lock byte locks
+  const auto bytes = DatBytes(records);
+  WriteDat(bytes);
+  HolidayArray array;
+  array.Bytes = bytes;
+  ScriptedTerminal term;
+  ExpectMessage(term, "Unable to delete an internal holiday!");
+  ExpectMessage(term, "Unable to delete selected holiday. Locked by Author!");
+  ExpectMessage(term, "Unable to delete selected holiday. Locked by Author!");
+  term.Key(KeyEnter);  // No is the default
+  term.Key(KeyEsc);    // and Esc answers it
+  for (int n : {1, 2, 3, 4, 4}) EXPECT_FALSE(DeleteHoliday(array, n)) << n;
+  EXPECT_FALSE(DeleteHoliday(array, 0));
+  EXPECT_FALSE(DeleteHoliday(array, 5));
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(ReadDat(), bytes);
+  EXPECT_EQ(array.Bytes, bytes);
+}
+
+// Runs `rewrite` in a child whose files may not grow past `limit` bytes, as on
+// a full disk; gives the exit code of the program stop it ended in (-1: none).
+int StopCodeUnderSizeLimit(rlim_t limit, const std::function<void()>& rewrite) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit l = {limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    try {
+      rewrite();
+    } catch (const ProgramStop& stop) {
+      ::_exit(stop.Line == "Runtime error " + std::to_string(stop.ExitCode) ? stop.ExitCode : 254);
+    }
+    ::_exit(255);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(HolidayFile, FailedRewritesStopTheProgramWithTheOldFileWhole) {
+  const auto records = FourHolidays();
+  const auto bytes = DatBytes(records);
+  WriteDat(bytes);
+  HolidayArray array;
+  array.Bytes = bytes;
+  array.SetRecord(1, Holiday("Changed", HolidayConstant, 2, 2));
+
+  EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { SaveHolidays(array); }), 101);
+  EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { AppendHoliday(records[0]); }), 101);
+  EXPECT_EQ(StopCodeUnderSizeLimit(100,
+                                   [&] {
+                                     ResetUserInterface();
+                                     ScriptedTerminal term;
+                                     term.Keys({KeyUp, KeyEnter});
+                                     DeleteHoliday(array, 1);
+                                   }),
+            101);
+  EXPECT_EQ(ReadDat(), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator{}),
+            1);  // no temporary file left behind
+}
+
+}  // namespace
+}  // namespace festra

@@ -1,0 +1,40 @@
+// Small FESTRA.DAT fixtures for the holiday tests: records, a scratch
+// directory to work in, and the message boxes the operations show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "holidays/holiday_record.h"
+#include "tests/support/scripted_terminal.h"
+
+namespace festra::testing {
+
+HolidayRecord Holiday(std::string name, HolidayType type, int month, int day, int week = 0,
+                      int shift = 0, std::string screen = "HOLIDAY.BBS", int on = 1, int lock = 0);
+
+// Records encoded one after the other, then `tail` (a part of a record).
+std::vector<std::uint8_t> DatBytes(const std::vector<HolidayRecord>& records,
+                                   const std::vector<std::uint8_t>& tail = {});
+
+// Runs each test in a fresh directory of its own, FESTRA.DAT's home.
+class HolidayFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void WriteDat(const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t> ReadDat() const;
+  bool DatExists() const;
+
+  std::filesystem::path dir_;
+  std::filesystem::path previous_;
+};
+
+// Answers the next message box with Enter, expecting `text` in it.
+void ExpectMessage(ScriptedTerminal& term, const std::string& text);
+
+}  // namespace festra::testing
