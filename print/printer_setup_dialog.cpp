@@ -1,9 +1,143 @@
 #include "print/printer_setup_dialog.h"
 
+#include "print/port_value_menus.h"
+#include "print/printer_files.h"
+#include "print/printer_form.h"
+#include "print/printer_menu.h"
+#include "print/serial_settings_dialog.h"
+#include "tui/colour_scheme.h"
+#include "tui/input.h"
+#include "tui/line_editor.h"
+#include "tui/pick_menu.h"
+#include "tui/screen.h"
+#include "util/strings.h"
+
 namespace festra {
 
-void PrinterSetupDialog(KeyCode& key, bool) {
-  key = KeyEsc;
+namespace {
+
+constexpr std::uint8_t Blink = 0x80;
+
+enum Field { FieldPrinter = 1, FieldExtendedLines, FieldLinesPerPage, FieldPort };
+
+void ShowSetupKeyHelp() {
+  const ColourSchemeEntries& c = ColourScheme;
+  WriteAt(5, 15, 69, Replicate(' ', 69), c.KeyHelpText);
+  WriteAt(5, 16, 69, Replicate(' ', 69), c.KeyHelpText);
+  WriteAt(34, 15, 5, "<ESC>", c.KeyHelpKey);
+  WriteAt(26, 16, 12, "<CTRL-ENTER>", c.KeyHelpKey);
+  WriteAt(40, 15, 5, "Abort", c.KeyHelpText);
+  WriteAt(39, 16, 14, "Accept Changes", c.KeyHelpText);
+}
+
+void ToggleBorder() {
+  ToggleFrame(PrinterFormX1, PrinterFormY1, PrinterFormX2, PrinterFormY2);
+}
+
+void EditPrinter(PrinterMenu& menu, KeyCode& key) {
+  const std::uint16_t previous = menu.Choice;
+  ShowPrinterSetting(FieldPrinter, ColourScheme.InputField | Blink);
+  PickMenu("Select A Printer", "", menu.Items, menu.Count, false, menu.Choice, key, 0, 0, true);
+  if (key != KeyEnter || menu.Choice == previous) return;
+  const PrinterNameRecord chosen = menu.Names.Record(menu.Choice);
+  CurrentPrinterSettings.Name = chosen.Name;
+  CurrentPrinterSettings.CodeRecord = chosen.CodeRecord;
+  LoadPrinterCodes();
+  CurrentPrinterSettings.ExtendedLines = PrinterCodeBuffer[51];
+  ShowPrinterSetting(FieldExtendedLines, ColourScheme.FormValue);
+}
+
+void EditExtendedLines(KeyCode& key) {
+  ShowPrinterSetting(FieldExtendedLines, ColourScheme.InputField | Blink);
+  key = GetKey();
+  if (key == KeyEnter) {
+    CurrentPrinterSettings.ExtendedLines =
+        AskYesNo("Use Extended Ascii Lines?", CurrentPrinterSettings.ExtendedLines != 0) ? 1 : 0;
+  }
+}
+
+void EditLinesPerPage(KeyCode& key) {
+  EditField(&CurrentPrinterSettings.LinesPerPage, PrinterValueCol,
+            PrinterValueRow[FieldLinesPerPage], PrinterValueWidth[FieldLinesPerPage], false,
+            ByteSet{0x48, 0x50}, ByteSet{0x0A}, ColourScheme.InputField, key);
+}
+
+void EditPort(KeyCode& key) {
+  PrinterSettings& s = CurrentPrinterSettings;
+  ShowPrinterSetting(FieldPort, ColourScheme.InputField | Blink);
+  SelectPort(s.Port, key);
+  ShowPrinterSetting(FieldPort, ColourScheme.FormValue);
+  if (IsComPort(s.Port)) {
+    if (key == KeyEnter) {
+      ToggleBorder();
+      SerialSettingsDialog();
+      ToggleBorder();
+    }
+  } else {
+    s.BaudRate = s.Parity = s.DataBits = s.StopBits = 0;
+  }
+}
+
+}  // namespace
+
+bool PrinterSetupDialog(KeyCode& key, bool standAlone) {
+  if (standAlone) {
+    LoadPrinterSettings();
+    OpenWindow(PrinterWindowNumber, PrinterWindowFile, PrinterWindowSave);
+    ShowPrinterSetting(0, ColourScheme.FormValue);
+  }
+  PrinterMenu menu;
+  if (!BuildPrinterMenu(menu)) {
+    if (standAlone) RestoreWindow(PrinterWindowSave);
+    return false;
+  }
+  const PrinterSettings kept = CurrentPrinterSettings;
+  ShowSetupKeyHelp();
+  ToggleBorder();
+
+  int field = FieldPrinter;
+  for (bool done = false; !done;) {
+    switch (field) {
+      case FieldPrinter:
+        EditPrinter(menu, key);
+        break;
+      case FieldExtendedLines:
+        EditExtendedLines(key);
+        break;
+      case FieldLinesPerPage:
+        EditLinesPerPage(key);
+        break;
+      default:
+        EditPort(key);
+        break;
+    }
+    ShowPrinterSetting(field, ColourScheme.FormValue);
+    switch (key) {
+      case KeyUp:
+        field = field == FieldPrinter ? FieldPort : field - 1;
+        break;
+      case KeyDown:
+      case KeyEnter:
+        field = field == FieldPort ? FieldPrinter : field + 1;
+        break;
+      case KeyCtrlEnter:
+        if (standAlone) SavePrinterSettings();
+        done = true;
+        break;
+      case KeyEsc:
+        CurrentPrinterSettings = kept;
+        ShowPrinterSetting(0, ColourScheme.FormValue);
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  menu = PrinterMenu{};
+  ToggleBorder();
+  if (standAlone) RestoreWindow(PrinterWindowSave);
+  return true;
 }
 
 void PrinterSetupDialog() {
