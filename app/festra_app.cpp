@@ -1,6 +1,5 @@
 #include "app/festra_app.h"
 
-#include "util/title_fragments.h"
 #include "config/config_editor.h"
 #include "config/config_file.h"
 #include "holidays/holiday_options_menu.h"
@@ -13,6 +12,7 @@
 #include "tui/screen.h"
 #include "util/memory.h"
 #include "util/strings.h"
+#include "util/title_fragments.h"
 
 namespace festra {
 

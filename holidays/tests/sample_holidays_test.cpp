@@ -1,0 +1,121 @@
+// The sample FESTRA.DAT the build writes from data/holidays/holidays.txt.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "holidays/holiday_dates.h"
+#include "holidays/holiday_list.h"
+#include "holidays/tests/holiday_fixtures.h"
+#include "util/date.h"
+
+namespace festra {
+namespace {
+
+using testing::HolidayFileTest;
+using testing::ResetUserInterface;
+using testing::ScriptedTerminal;
+
+class SampleHolidays : public HolidayFileTest {
+ protected:
+  void SetUp() override {
+    HolidayFileTest::SetUp();
+    ResetUserInterface();
+    const char* samples = std::getenv("FESTRA_SAMPLES");
+    ASSERT_NE(samples, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(samples) / "FESTRA.DAT", dir_ / "FESTRA.DAT");
+  }
+
+  // Name -> the dates of its lines, joined by blanks.
+  std::map<std::string, std::string> DatesFor(int year) {
+    Today.Year = static_cast<std::uint16_t>(year);
+    ScriptedTerminal term;
+    HolidayArray array;
+    HolidayList list;
+    EXPECT_TRUE(BuildHolidayList(array, list));
+    std::map<std::string, std::string> dates;
+    for (const auto& line : list) {
+      const std::string text = line.Text();
+      auto& d = dates[TrimName(text.substr(6, 31))];
+      d += (d.empty() ? "" : " ") + text.substr(0, 5);
+    }
+    return dates;
+  }
+
+  static std::string TrimName(std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+  }
+};
+
+TEST_F(SampleHolidays, DatesOf1995) {
+  const auto dates = DatesFor(1995);
+  const std::map<std::string, std::string> expected = {
+      {"New Year's Day", "01/01"},
+      {"New Year's Eve", "12/31"},
+      {"Martin Luther King Day", "01/16"},
+      {"Presidents' Day", "02/20"},
+      {"Mother's Day", "05/14"},
+      {"Memorial Day", "05/29"},
+      {"Father's Day", "06/18"},
+      {"Labor Day", "09/04"},
+      {"Election Day", "11/07"},
+      {"Thanksgiving", "11/23"},
+      {"Day after Thanksgiving", "11/24"},
+      {"Christmas Eve", "12/24"},
+      {"Boxing Day", "12/26"},
+      {"Friday the 13th", "10/13 01/13"},
+      {"Secretaries' Day", "04/26"},
+      {"Mardi Gras", "02/28"},
+      {"Easter", "04/16"},
+      {"Hanukkah", "10/18"},
+  };
+  for (const auto& [name, date] : expected) {
+    ASSERT_TRUE(dates.count(name)) << name;
+    EXPECT_EQ(dates.at(name), date) << name;
+  }
+}
+
+TEST_F(SampleHolidays, HoldsTheTableHolidaysInTheTablesOrderAndOneLock) {
+  ScriptedTerminal term;
+  HolidayArray array;
+  ASSERT_TRUE(LoadHolidays(array));
+  EXPECT_EQ(array.Size() % HolidayRecordSize, 0u);
+  const std::vector<std::string> tableOrder = {
+      "Mardi Gras",     "Ash Wednesday", "Palm Sunday",     "Passover",      "Holy Thursday",
+      "Good Friday",    "Easter",        "Rogation Sunday", "Ascension Day", "Pentecost",
+      "Trinity Sunday", "Rosh Hashanah", "Yom Kippur",      "Hanukkah"};
+  std::vector<std::string> table;
+  int locked = 0;
+  int types[4] = {0, 0, 0, 0};
+  bool friday13 = false;
+  bool secretaries = false;
+  for (int n = 1; n <= array.Count(); ++n) {
+    const HolidayRecord r = array.Record(n);
+    ASSERT_LE(r.Type, HolidayInternal);
+    ++types[r.Type];
+    locked += r.AuthorLock;
+    EXPECT_EQ(r.Reserved, (std::array<std::uint8_t, 10>{}));
+    friday13 |= IsFriday13Holiday(r);
+    secretaries |= IsSecretariesDayHoliday(r);
+    if (r.Type == HolidayInternal && !IsFriday13Holiday(r) && !IsSecretariesDayHoliday(r))
+      table.push_back(r.Name);
+  }
+  EXPECT_EQ(table, tableOrder);
+  EXPECT_EQ(locked, 1);
+  EXPECT_EQ(types[HolidayDefault], 0);
+  EXPECT_GE(types[HolidayConstant], 5);
+  EXPECT_GE(types[HolidayVariable], 5);
+  EXPECT_TRUE(friday13);
+  EXPECT_TRUE(secretaries);
+
+  // 1997's row ends in zero pairs; after 2000 the table holidays have no date.
+  EXPECT_EQ(DatesFor(1997).at("Passover"), "00/00");
+  EXPECT_EQ(DatesFor(1997).at("Easter"), "03/30");
+  EXPECT_EQ(DatesFor(2026).at("Easter"), "     ");
+  EXPECT_EQ(DatesFor(2026).at("Friday the 13th"), "03/13 11/13 02/13");
+}
+
+}  // namespace
+}  // namespace festra
