@@ -42,11 +42,20 @@ bool KeyGreater(const MenuItemText& a, const MenuItemText& b, std::uint8_t metho
 }
 
 // Stable insertion: each line goes in front of the first line before it whose
-// key is greater; whole slots move, with one spare slot.
+// key is greater; whole slots move, with one spare slot. The lines before it
+// are already in order, so that first greater line is found by halving.
 void InsertionSort(HolidayList& list, std::uint8_t method) {
   for (std::size_t i = 1; i < list.size(); ++i) {
-    std::size_t j = 0;
-    while (j < i && !KeyGreater(list[j], list[i], method)) ++j;
+    std::size_t low = 0;
+    std::size_t high = i;
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (KeyGreater(list[mid], list[i], method))
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    const std::size_t j = low;
     if (j == i) continue;
     const MenuItemText spare = list[i];
     std::move_backward(list.begin() + static_cast<std::ptrdiff_t>(j),
