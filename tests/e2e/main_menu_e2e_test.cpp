@@ -97,12 +97,11 @@ TEST_F(MainMenuE2e, MenuAppearsAndDownMovesTheBar) {
   // The background of 0xB0 cells, the title line's frame, the items in order.
   EXPECT_EQ(s.CellAt(1, 25).glyph, "\u2591");
   EXPECT_EQ(s.CellAt(1, 1).glyph, "\u250c");
-  EXPECT_EQ(s.FindText("Festra! Database Management")->second, 7);
-  for (int i = 0; i < 6; ++i) {
-    const auto at = s.FindText(Items[i]);
-    ASSERT_TRUE(at) << Items[i] << "\n" << s.ScreenText();
-    EXPECT_EQ(at->second, FirstItemRow + i) << Items[i];
-  }
+  // The title line and its frame show the same texts, so each row is looked at.
+  EXPECT_NE(s.RowText(7).find("Festra! Database Management"), std::string::npos);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(s.RowText(FirstItemRow + i).find(Items[i]), std::string::npos) << Items[i] << "\n"
+                                                                             << s.ScreenText();
   EXPECT_TRUE(BarOn(s, FirstItemRow)) << "the bar starts on the first item";
   const Cell item = s.CellAt(ItemCol, FirstItemRow + 1);
   EXPECT_EQ(item.fg, BrightGreen);

@@ -1,0 +1,461 @@
+#include "platform/key_decoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tui/cp437.h"
+#include "tui/keys.h"
+
+namespace festra {
+
+namespace {
+
+constexpr char Esc = '\x1b';
+constexpr std::size_t MaxSequence = 128;  // longer control sequences are dropped as they come
+constexpr std::size_t MaxString = 4096;   // the same for OSC/DCS strings
+
+constexpr std::uint16_t KeyShiftTab = 0x0F00;
+constexpr std::uint16_t KeyF[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
+                                    0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
+
+// Scan codes of the letter keys A to Z, for Ctrl+letter.
+constexpr std::uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+bool InRange(char c, int lo, int hi) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= lo && b <= hi;
+}
+
+// The numbers of a parameter string "1;5" (sub-parameters after ':' ignored);
+// -1 for an empty one.
+std::vector<int> Numbers(std::string_view params) {
+  std::vector<int> out;
+  if (params.empty()) return out;
+  int value = -1;
+  bool sub = false;
+  for (char c : params) {
+    if (c == ';') {
+      out.push_back(value);
+      value = -1;
+      sub = false;
+    } else if (c == ':') {
+      sub = true;
+    } else if (!sub && c >= '0' && c <= '9') {
+      value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 100000);
+    }
+  }
+  out.push_back(value);
+  return out;
+}
+
+// The length of a UTF-8 sequence from its first byte; 0 when it cannot start one.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes) {
+  elapsedMs_ = 0;
+  pending_.append(bytes);
+  while (!pending_.empty() && DecodeOne()) {
+  }
+}
+
+void KeyDecoder::Timeout(int elapsedMs) {
+  if (pending_.empty() && skip_ == Skip::None) return;
+  elapsedMs_ += std::max(elapsedMs, 0);
+  const int delay = pending_ == std::string_view(&Esc, 1) ? EscDelayMs : SequenceDelayMs;
+  if (elapsedMs_ < delay) return;
+  if (pending_.size() == 1 && pending_[0] == Esc) Key(KeyEsc);
+  pending_.clear();
+  skip_ = Skip::None;
+  elapsedMs_ = 0;
+}
+
+int KeyDecoder::MsUntilTimeout() const {
+  if (pending_.empty() && skip_ == Skip::None) return -1;
+  const int delay = pending_ == std::string_view(&Esc, 1) ? EscDelayMs : SequenceDelayMs;
+  return std::max(delay - elapsedMs_, 0);
+}
+
+std::optional<TerminalInput> KeyDecoder::Next() {
+  if (out_.empty()) return std::nullopt;
+  TerminalInput in = out_.front();
+  out_.pop_front();
+  return in;
+}
+
+void KeyDecoder::Key(std::uint16_t bios) {
+  TerminalInput in;
+  in.Bios = bios;
+  out_.push_back(in);
+}
+
+void KeyDecoder::MouseReport(int x, int y) {
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::Mouse;
+  in.Col = std::clamp(x, 1, 999);
+  in.Row = std::clamp(y, 1, 999);
+  in.Buttons = buttons_;
+  out_.push_back(in);
+}
+
+bool KeyDecoder::DecodeOne() {
+  const char c = pending_[0];
+  const auto b = static_cast<unsigned char>(c);
+  if (skip_ == Skip::Csi) {
+    if (InRange(c, 0x20, 0x3F)) return Consume(1), true;
+    skip_ = Skip::None;
+    if (InRange(c, 0x40, 0x7E)) return Consume(1), true;
+  } else if (skip_ == Skip::String) {
+    if (c != Esc) {
+      if (c == '\a') skip_ = Skip::None;
+      return Consume(1), true;
+    }
+    skip_ = Skip::None;
+  }
+  if (c == Esc) return DecodeEscape();
+  if (b < 0x20 || b == 0x7F) {
+    ControlByte(b);
+    return Consume(1), true;
+  }
+  if (b < 0x80) {
+    Key(b);
+    return Consume(1), true;
+  }
+  if (!utf8_) {
+    Character(b);  // Latin-1: the byte is the code point
+    return Consume(1), true;
+  }
+  return DecodeUtf8();
+}
+
+bool KeyDecoder::DecodeUtf8() {
+  const std::size_t len = Utf8Length(static_cast<unsigned char>(pending_[0]));
+  if (len == 0) return Consume(1), true;
+  for (std::size_t i = 1; i < len; ++i) {
+    if (i >= pending_.size()) return false;
+    if ((static_cast<unsigned char>(pending_[i]) & 0xC0) != 0x80) return Consume(i), true;
+  }
+  char32_t cp = static_cast<unsigned char>(pending_[0]) & (0x7F >> len);
+  for (std::size_t i = 1; i < len; ++i)
+    cp = cp << 6 | (static_cast<unsigned char>(pending_[i]) & 0x3F);
+  Consume(len);
+  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (!overlong && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) Character(cp);
+  return true;
+}
+
+void KeyDecoder::Character(char32_t cp) {
+  if (cp >= 0x20 && cp <= 0x7E) {
+    Key(static_cast<std::uint16_t>(cp));
+    return;
+  }
+  // Only the code page's own letters and signs; its glyphs for control bytes
+  // would reach the dialogs as control keys.
+  const auto byte = UnicodeToCp437(cp);
+  if (byte && *byte >= 0x80) Key(*byte);
+}
+
+void KeyDecoder::ControlByte(std::uint8_t byte) {
+  switch (byte) {
+    case 0x00:
+      return;  // Ctrl+Space: no key of its own
+    case 0x08:
+    case 0x7F:
+      return Key(KeyBackspace);
+    case 0x09:
+      return Key(KeyTab);
+    case 0x0A:
+      return Key(KeyCtrlEnter);  // Ctrl+J: the one Ctrl+Enter every terminal can send
+    case 0x0D:
+      return Key(KeyEnter);
+    case 0x1B:
+      return Key(KeyEsc);
+    case 0x1C:
+      return Key(0x2B1C);
+    case 0x1D:
+      return Key(0x1B1D);
+    case 0x1E:
+      return Key(0x071E);
+    case 0x1F:
+      return Key(0x0C1F);
+    default:
+      return Key(static_cast<std::uint16_t>(LetterScan[byte - 1] << 8 | byte));
+  }
+}
+
+bool KeyDecoder::DecodeEscape() {
+  if (pending_.size() < 2) return false;
+  const char c = pending_[1];
+  switch (c) {
+    case '[':
+      return DecodeCsi();
+    case 'O':
+      return DecodeSs3();
+    case 'P':
+    case ']':
+    case '^':
+    case '_':
+    case 'X':
+      return DecodeString();
+    default:
+      break;
+  }
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x20 || b == 0x7F) {
+    // Esc, then a control key (ESC ESC is Esc twice).
+    Key(KeyEsc);
+    return Consume(1), true;
+  }
+  if (b < 0x80 || !utf8_) return Consume(2), true;  // Alt+key: no such key here
+  const std::size_t len = std::max<std::size_t>(Utf8Length(b), 1);
+  if (pending_.size() < 1 + len) return false;
+  return Consume(1 + len), true;
+}
+
+bool KeyDecoder::DecodeCsi() {
+  if (pending_.size() < 3) return false;
+  if (pending_[2] == '[') {
+    // The Linux console's F1 to F5: ESC [ [ A to E.
+    if (pending_.size() < 4) return false;
+    const char c = pending_[3];
+    if (c >= 'A' && c <= 'E') Key(KeyF[c - 'A']);
+    return Consume(4), true;
+  }
+  std::size_t i = 2;
+  while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
+  const std::size_t paramsEnd = i;
+  while (i < pending_.size() && InRange(pending_[i], 0x20, 0x2F)) ++i;
+  if (i == pending_.size()) {
+    if (pending_.size() > MaxSequence) {
+      pending_.clear();
+      skip_ = Skip::Csi;
+      return true;
+    }
+    return false;
+  }
+  const char final = pending_[i];
+  if (InRange(final, 0x30, 0x3F)) {  // a parameter after an intermediate: broken
+    Consume(i);
+    skip_ = Skip::Csi;
+    return true;
+  }
+  if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;  // cut short; the byte is read anew
+  if (final == 'M' && i == 2) {
+    // Mouse report in the old encoding: ESC [ M and three bytes.
+    if (pending_.size() < 6) return false;
+    X10Mouse(static_cast<unsigned char>(pending_[3]) - 32,
+             static_cast<unsigned char>(pending_[4]) - 32,
+             static_cast<unsigned char>(pending_[5]) - 32);
+    return Consume(6), true;
+  }
+  const std::string_view all(pending_);
+  CsiSequence(all.substr(2, paramsEnd - 2), all.substr(paramsEnd, i - paramsEnd), final);
+  return Consume(i + 1), true;
+}
+
+bool KeyDecoder::DecodeSs3() {
+  if (pending_.size() < 3) return false;
+  std::size_t i = 2;
+  while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
+  if (i == pending_.size()) {
+    if (pending_.size() > MaxSequence) {
+      pending_.clear();
+      skip_ = Skip::Csi;
+      return true;
+    }
+    return false;
+  }
+  const char final = pending_[i];
+  if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;
+  switch (final) {
+    case 'A':
+      Key(KeyUp);
+      break;
+    case 'B':
+      Key(KeyDown);
+      break;
+    case 'C':
+      Key(KeyRight);
+      break;
+    case 'D':
+      Key(KeyLeft);
+      break;
+    case 'H':
+      Key(KeyHome);
+      break;
+    case 'F':
+      Key(KeyEnd);
+      break;
+    case 'M':
+      Key(KeyEnter);  // keypad Enter
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      Key(KeyF[final - 'P']);
+      break;
+    default:
+      break;
+  }
+  return Consume(i + 1), true;
+}
+
+bool KeyDecoder::DecodeString() {
+  // OSC, DCS, APC, PM and SOS run to BEL or ESC \ and are dropped whole.
+  for (std::size_t i = 2; i < pending_.size(); ++i) {
+    if (pending_[i] == '\a') return Consume(i + 1), true;
+    if (pending_[i] == Esc) {
+      if (i + 1 == pending_.size()) return false;
+      return Consume(pending_[i + 1] == '\\' ? i + 2 : i), true;
+    }
+  }
+  if (pending_.size() > MaxString) {
+    pending_.clear();
+    skip_ = Skip::String;
+    return true;
+  }
+  return false;
+}
+
+void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermediates, char final) {
+  if (!intermediates.empty()) return;
+  char marker = 0;
+  if (!params.empty() && InRange(params[0], 0x3C, 0x3F)) {
+    marker = params[0];
+    params.remove_prefix(1);
+  }
+  const std::vector<int> n = Numbers(params);
+  auto arg = [&n](std::size_t k, int otherwise) {
+    return k < n.size() && n[k] >= 0 ? n[k] : otherwise;
+  };
+  if (marker == '<') {
+    if ((final == 'M' || final == 'm') && n.size() >= 3)
+      SgrMouse(arg(0, 0), arg(1, 1), arg(2, 1), final == 'M');
+    return;
+  }
+  if (marker != 0) return;  // replies to queries the program never makes
+  // Cursor and function keys with modifiers (CSI 1;5A) give the plain key.
+  switch (final) {
+    case 'A':
+      return Key(KeyUp);
+    case 'B':
+      return Key(KeyDown);
+    case 'C':
+      return Key(KeyRight);
+    case 'D':
+      return Key(KeyLeft);
+    case 'H':
+      return Key(KeyHome);
+    case 'F':
+      return Key(KeyEnd);
+    case 'Z':
+      return Key(KeyShiftTab);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      if (arg(0, 1) == 1) Key(KeyF[final - 'P']);
+      return;
+    case 'u':
+      return ModifiedKey(arg(0, 0), arg(1, 1));
+    case '~':
+      break;
+    default:
+      return;
+  }
+  const int code = arg(0, 0);
+  switch (code) {
+    case 1:
+    case 7:
+      return Key(KeyHome);
+    case 2:
+      return Key(KeyIns);
+    case 3:
+      return Key(KeyDel);
+    case 4:
+    case 8:
+      return Key(KeyEnd);
+    case 5:
+      return Key(KeyPgUp);
+    case 6:
+      return Key(KeyPgDn);
+    case 27:
+      return ModifiedKey(arg(2, 0), arg(1, 1));  // xterm's modifyOtherKeys
+    default:
+      break;
+  }
+  if (code >= 11 && code <= 15) return Key(KeyF[code - 11]);
+  if (code >= 17 && code <= 21) return Key(KeyF[code - 12]);
+  if (code == 23 || code == 24) return Key(KeyF[code - 13]);
+}
+
+void KeyDecoder::ModifiedKey(int code, int modifiers) {
+  const int m = modifiers > 0 ? modifiers - 1 : 0;
+  const bool shift = (m & 1) != 0;
+  const bool ctrl = (m & 4) != 0;
+  const bool other = (m & ~5) != 0;  // Alt, Meta, Super, Hyper
+  switch (code) {
+    case 13:
+      return Key(ctrl ? KeyCtrlEnter : KeyEnter);
+    case 9:
+      return Key(shift ? KeyShiftTab : KeyTab);
+    case 27:
+      return Key(KeyEsc);
+    case 8:
+    case 127:
+      return Key(KeyBackspace);
+    default:
+      break;
+  }
+  if (other) return;
+  if (code >= 0x20 && code <= 0x7E) {
+    if (!ctrl) return Key(static_cast<std::uint16_t>(code));
+    int c = code >= 'a' && code <= 'z' ? code - 0x20 : code;
+    if (c >= 0x40 && c <= 0x5F) ControlByte(static_cast<std::uint8_t>(c - 0x40));
+    return;
+  }
+  if (code >= 0xA0 && !ctrl) Character(static_cast<char32_t>(code));
+}
+
+void KeyDecoder::SgrMouse(int b, int x, int y, bool press) {
+  if (b & (64 | 128)) return;            // wheel and extra buttons
+  if (b & 32) return MouseReport(x, y);  // movement
+  const int button = b & 3;
+  if (button == 1 || button == 3) return;  // middle button
+  const std::uint8_t bit = button == 0 ? 1 : 2;
+  if (press)
+    buttons_ |= bit;
+  else
+    buttons_ &= static_cast<std::uint8_t>(~bit);
+  MouseReport(x, y);
+}
+
+void KeyDecoder::X10Mouse(int b, int x, int y) {
+  if (b & 64) return;  // wheel
+  if (b & 32) return MouseReport(x, y);
+  switch (b & 3) {
+    case 0:
+      buttons_ |= 1;
+      break;
+    case 2:
+      buttons_ |= 2;
+      break;
+    case 3:
+      buttons_ = 0;  // a release that does not say which button
+      break;
+    default:
+      return;
+  }
+  MouseReport(x, y);
+}
+
+}  // namespace festra

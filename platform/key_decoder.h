@@ -1,0 +1,68 @@
+// Terminal input bytes to keys and mouse reports as the PC keyboard and mouse
+// services would give them. The decoder never reads a clock: it is fed bytes
+// and told how much time has passed, so that a lone ESC can be told from the
+// start of an escape sequence.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace festra {
+
+// Control keys the real terminal acts on itself (raw mode delivers them as bytes).
+constexpr std::uint16_t BiosCtrlC = 0x2E03;
+constexpr std::uint16_t BiosCtrlZ = 0x2C1A;
+
+class KeyDecoder {
+ public:
+  // A lone ESC becomes the Esc key after this long without a following byte.
+  static constexpr int EscDelayMs = 50;
+  // A sequence that stops half-way is dropped after this long.
+  static constexpr int SequenceDelayMs = 500;
+
+  // `utf8`: the terminal sends UTF-8; otherwise bytes from 0xA0 are Latin-1.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void Feed(std::string_view bytes);
+  // `elapsedMs` more milliseconds have passed without input.
+  void Timeout(int elapsedMs);
+  // Milliseconds until Timeout would decide a pending sequence; -1 when none is pending.
+  int MsUntilTimeout() const;
+
+  bool HasInput() const { return !out_.empty(); }
+  std::optional<TerminalInput> Next();
+
+ private:
+  // Decodes the item at the start of pending_; false when it needs more bytes.
+  bool DecodeOne();
+  bool DecodeEscape();
+  bool DecodeCsi();
+  bool DecodeSs3();
+  bool DecodeString();
+  bool DecodeUtf8();
+  void Consume(std::size_t n) { pending_.erase(0, n); }
+  void Key(std::uint16_t bios);
+  void Character(char32_t cp);
+  void ControlByte(std::uint8_t byte);
+  void CsiSequence(std::string_view params, std::string_view intermediates, char final);
+  void ModifiedKey(int code, int modifiers);
+  void SgrMouse(int b, int x, int y, bool press);
+  void X10Mouse(int b, int x, int y);
+  void MouseReport(int x, int y);
+
+  bool utf8_;
+  std::string pending_;
+  // An overlong sequence is being dropped up to its end.
+  enum class Skip { None, Csi, String };
+  Skip skip_ = Skip::None;
+  int elapsedMs_ = 0;
+  std::uint8_t buttons_ = 0;  // mouse buttons held (bit 0 left, bit 1 right)
+  std::deque<TerminalInput> out_;
+};
+
+}  // namespace festra

@@ -1,0 +1,190 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace festra {
+namespace {
+
+// Everything the decoder has given, as "1C0D" for a key and "m5,7:1" for a
+// mouse report (cell, then the buttons held), separated by blanks.
+std::string Drain(KeyDecoder& d) {
+  std::string out;
+  while (auto in = d.Next()) {
+    char item[32];
+    if (in->kind == TerminalInput::Kind::Key)
+      std::snprintf(item, sizeof item, "%04X", in->Bios);
+    else
+      std::snprintf(item, sizeof item, "m%d,%d:%d", in->Col, in->Row, in->Buttons);
+    if (!out.empty()) out += ' ';
+    out += item;
+  }
+  return out;
+}
+
+struct Case {
+  const char* bytes;
+  const char* result;
+};
+
+const Case Cases[] = {
+    // characters and control keys
+    {"a", "0061"},
+    {"Z~", "005A 007E"},
+    {"\r", "1C0D"},
+    {"\n", "1C0A"},  // Ctrl+J stands for Ctrl+Enter
+    {"\x7f", "0E08"},
+    {"\x08", "0E08"},
+    {"\t", "0F09"},
+    {"\x03", "2E03"},
+    {"\x1a", "2C1A"},
+    {"\x01", "1E01"},
+    {"\x00", ""},
+    // code page 437 characters from UTF-8
+    {"\xc3\xa9", "0082"},           // é
+    {"\xe2\x96\x91", "00B0"},       // ░
+    {"\xc2\xa0", "00FF"},           // no-break space
+    {"\xe2\x82\xac", ""},           // € is not in the code page
+    {"\xe2\x99\xa6", ""},           // ♦ is, but as a control byte
+    {"\xf0\x9f\x98\x80x", "0078"},  // an emoji is dropped, the next key is not
+    {"\xff!", "0021"},              // not UTF-8
+    {"\xc3(", "0028"},              // broken sequence
+    {"\xe0\x80\xaf", ""},           // overlong
+    {"\xed\xa0\x80", ""},           // surrogate
+    // cursor keys in xterm, VT and Linux console forms
+    {"\x1b[A", "48E0"},
+    {"\x1b[B", "50E0"},
+    {"\x1b[C", "4DE0"},
+    {"\x1b[D", "4BE0"},
+    {"\x1bOA", "48E0"},
+    {"\x1bOD", "4BE0"},
+    {"\x1b[H", "47E0"},
+    {"\x1b[F", "4FE0"},
+    {"\x1bOH", "47E0"},
+    {"\x1bOF", "4FE0"},
+    {"\x1b[1~", "47E0"},
+    {"\x1b[4~", "4FE0"},
+    {"\x1b[7~", "47E0"},
+    {"\x1b[8~", "4FE0"},
+    {"\x1b[5~", "49E0"},
+    {"\x1b[6~", "51E0"},
+    {"\x1b[2~", "52E0"},
+    {"\x1b[3~", "53E0"},
+    {"\x1b[1;5A", "48E0"},  // Ctrl+Up is Up
+    {"\x1b[3;2~", "53E0"},
+    {"\x1bOM", "1C0D"},  // keypad Enter
+    {"\x1b[Z", "0F00"},  // Shift+Tab
+    // function keys
+    {"\x1bOP", "3B00"},
+    {"\x1b[11~", "3B00"},
+    {"\x1b[[A", "3B00"},
+    {"\x1b[1;2P", "3B00"},
+    {"\x1bOQ", "3C00"},
+    {"\x1b[[E", "3F00"},
+    {"\x1b[21~", "4400"},
+    // modified keys as terminals with extended reporting send them
+    {"\x1b[13;5u", "1C0A"},
+    {"\x1b[27;5;13~", "1C0A"},
+    {"\x1b[13u", "1C0D"},
+    {"\x1b[27;2;13~", "1C0D"},
+    {"\x1b[99;5u", "2E03"},      // Ctrl+C
+    {"\x1b[27;5;122~", "2C1A"},  // Ctrl+Z
+    {"\x1b[97u", "0061"},
+    {"\x1b[65;2u", "0041"},
+    {"\x1b[97;3u", ""},  // Alt+a
+    {"\x1b[233u", "0082"},
+    {"\x1b[57399u", ""},  // a keypad key of kitty's own
+    // mouse, SGR and the older encoding
+    {"\x1b[<0;5;7M", "m5,7:1"},
+    {"\x1b[<0;5;7M\x1b[<0;5;7m", "m5,7:1 m5,7:0"},
+    {"\x1b[<2;80;25M\x1b[<2;80;25m", "m80,25:2 m80,25:0"},
+    {"\x1b[<0;5;7M\x1b[<2;5;7M\x1b[<0;5;7m", "m5,7:1 m5,7:3 m5,7:2"},
+    {"\x1b[<35;6;7M", "m6,7:0"},        // movement
+    {"\x1b[<64;5;7M\x1b[<1;5;7M", ""},  // wheel, middle button
+    {"\x1b[<0;300;2M", "m300,2:1"},
+    {"\x1b[M !!\x1b[M#!!", "m1,1:1 m1,1:0"},
+    // unknown and malformed sequences vanish whole
+    {"\x1b[?1;2c", ""},
+    {"\x1b[999z", ""},
+    {"\x1b[1;2$y", ""},
+    {"\x1b[1$5Ab", "0062"},
+    {"\x1b[200~", ""},
+    {"\x1b]11;rgb:0000/0000/0000\x07", ""},
+    {"\x1b]0;title\x1b\\x", "0078"},
+    {"\x1bPqdata\x1b\\", ""},
+    {"\x1bx", ""},  // Alt+x
+    {"\x1b\xc3\xa9", ""},
+    {"\x1bO5z", ""},
+    {"\x1b[1;\r", "1C0D"},  // cut short by Enter: the Enter counts
+    {"\x1b\x1b[A", "011B 48E0"},
+    {"\x1b\r", "011B 1C0D"},
+    {"\x1b[Ax", "48E0 0078"},
+};
+
+TEST(KeyDecoder, Table) {
+  for (const Case& c : Cases) {
+    const std::string bytes = *c.bytes ? c.bytes : std::string(1, '\0');
+    KeyDecoder whole;
+    whole.Feed(bytes);
+    EXPECT_EQ(Drain(whole), c.result) << "bytes: " << ::testing::PrintToString(bytes);
+    EXPECT_EQ(whole.MsUntilTimeout(), -1) << ::testing::PrintToString(bytes);
+    // The same bytes in single-byte reads.
+    KeyDecoder split;
+    for (char b : bytes) split.Feed(std::string(1, b));
+    EXPECT_EQ(Drain(split), c.result) << "split: " << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(KeyDecoder, LoneEscAfterFiftyMilliseconds) {
+  KeyDecoder d;
+  d.Feed("\x1b");
+  EXPECT_EQ(d.MsUntilTimeout(), 50);
+  d.Timeout(49);
+  EXPECT_EQ(Drain(d), "");
+  EXPECT_EQ(d.MsUntilTimeout(), 1);
+  d.Timeout(1);
+  EXPECT_EQ(Drain(d), "011B");
+  EXPECT_EQ(d.MsUntilTimeout(), -1);
+
+  // A byte in time makes it a sequence.
+  d.Feed("\x1b");
+  d.Timeout(49);
+  d.Feed("[B");
+  EXPECT_EQ(Drain(d), "50E0");
+}
+
+TEST(KeyDecoder, HalfSequenceIsDroppedAfterItsTimeout) {
+  KeyDecoder d;
+  d.Feed("\x1b[1;");
+  d.Timeout(KeyDecoder::EscDelayMs);
+  EXPECT_EQ(Drain(d), "");  // still waiting for the rest
+  d.Timeout(KeyDecoder::SequenceDelayMs);
+  d.Feed("A");
+  EXPECT_EQ(Drain(d), "0041");  // typed afterwards: a letter, not the end of a sequence
+
+  d.Feed("\xe2\x96");
+  d.Timeout(KeyDecoder::SequenceDelayMs);
+  d.Feed("b");
+  EXPECT_EQ(Drain(d), "0062");
+}
+
+TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd) {
+  KeyDecoder d;
+  d.Feed("\x1b[" + std::string(300, '1'));
+  d.Feed(std::string(50, ';') + "Ab");
+  EXPECT_EQ(Drain(d), "0062");
+  d.Feed("\x1b]" + std::string(5000, 'x'));
+  d.Feed("yyy\x07z");
+  EXPECT_EQ(Drain(d), "007A");
+}
+
+TEST(KeyDecoder, Latin1WhenNotUtf8) {
+  KeyDecoder d(false);
+  d.Feed("\xe9\x80\xb0q");
+  EXPECT_EQ(Drain(d), "0082 00F8 0071");  // é, nothing for a C1 byte, °, q
+}
+
+}  // namespace
+}  // namespace festra

@@ -1,0 +1,274 @@
+#include "platform/real_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tui/keys.h"
+
+namespace festra {
+namespace {
+
+TEST(TerminalCaps, FromTheEnvironment) {
+  struct Case {
+    const char* term;
+    const char* noColor;
+    const char* codeset;
+    bool colour, utf8, console, mouse, modifyOtherKeys;
+  } cases[] = {
+      {"xterm-256color", nullptr, "UTF-8", true, true, false, true, true},
+      {"tmux-256color", "", "utf8", true, true, false, true,
+       true},  // an empty NO_COLOR counts as unset
+      {"xterm-256color", "1", "UTF-8", false, true, false, true, true},
+      {"dumb", nullptr, "UTF-8", false, true, false, false, false},
+      {nullptr, nullptr, "UTF-8", false, true, false, false, false},
+      {"", nullptr, "UTF-8", false, true, false, false, false},
+      {"vt100", nullptr, "UTF-8", false, true, false, true, true},
+      {"xterm-mono", nullptr, "UTF-8", false, true, false, true, true},
+      {"linux", nullptr, "ISO-8859-1", true, false, true, true, false},
+      {"linux", nullptr, "ANSI_X3.4-1968", true, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    const TerminalCaps caps = CapsFrom(c.term, c.noColor, c.codeset);
+    const std::string what = std::string(c.term ? c.term : "(unset)") + " " +
+                             (c.noColor ? c.noColor : "-") + " " + c.codeset;
+    EXPECT_EQ(caps.Colour, c.colour) << what;
+    EXPECT_EQ(caps.Utf8, c.utf8) << what;
+    EXPECT_EQ(caps.LinuxConsole, c.console) << what;
+    EXPECT_EQ(caps.Mouse, c.mouse) << what;
+    EXPECT_EQ(caps.ModifyOtherKeys, c.modifyOtherKeys) << what;
+  }
+}
+
+// A pseudo-terminal whose output is collected as it comes, so that the program
+// side never blocks on a full buffer.
+class Pty {
+ public:
+  Pty(int cols, int rows) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    slaveName_ = ptsname(master_);
+    Resize(cols, rows);
+    reader_ = std::thread([this] {
+      char buf[4096];
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        std::lock_guard lock(mutex_);
+        output_.append(buf, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~Pty() {
+    stop_ = true;
+    reader_.join();
+    if (master_ >= 0) close(master_);
+  }
+  int OpenSlave() const { return open(slaveName_.c_str(), O_RDWR); }
+  void Resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Output since the last call, once `text` is in it (or after a second).
+  std::string Take(const std::string& text = "") {
+    for (int i = 0; i < 100; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (output_.find(text) != std::string::npos) {
+          std::string out;
+          out.swap(output_);
+          return out;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(mutex_);
+    std::string out;
+    out.swap(output_);
+    return out;
+  }
+  int Master() const { return master_; }
+
+ private:
+  int master_ = -1;
+  std::string slaveName_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+const TerminalCaps Xterm = CapsFrom("xterm-256color", nullptr, "UTF-8");
+
+bool Contains(const std::string& s, const std::string& part) {
+  return s.find(part) != std::string::npos;
+}
+
+ScreenBuffer Shaded() {
+  ScreenBuffer s;
+  for (int r = 1; r <= ScreenRows; ++r)
+    for (int c = 1; c <= ScreenCols; ++c) s.Set(c, r, 0xB0, 0x07);
+  return s;
+}
+
+TEST(RealTerminal, TakesAndGivesBackTheTerminal) {
+  Pty pty(80, 25);
+  const int slave = pty.OpenSlave();
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  {
+    RealTerminal term(slave, slave, Xterm);
+    std::string error;
+    ASSERT_TRUE(term.Open(error)) << error;
+    termios raw{};
+    tcgetattr(slave, &raw);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    const std::string enter = pty.Take("\033[>4;1m");
+    for (const char* s : {"\033[?1049h", "\033[?1000h", "\033[?1006h", "\033[>4;1m"})
+      EXPECT_TRUE(Contains(enter, s)) << s;
+
+    term.Present(Shaded(), CursorState{});
+    EXPECT_TRUE(Contains(pty.Take("\xe2\x96\x91"), "\xe2\x96\x91"));
+
+    pty.Type("\x1b[A");
+    auto in = term.ReadInput(true);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->Bios, KeyUp);
+    const auto start = std::chrono::steady_clock::now();
+    pty.Type("\x1b");
+    in = term.ReadInput(true);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->Bios, KeyEsc);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(term.ReadInput(false));
+  }  // given back when it goes
+  const std::string leave = pty.Take("\033[?25h");
+  for (const char* s : {"\033[?1049l", "\033[?25h", "\033[?1000l", "\033[?1006l", "\033[>4;0m"})
+    EXPECT_TRUE(Contains(leave, s)) << s;
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(slave);
+}
+
+TEST(RealTerminal, SmallWindowShowsANoticeUntilItGrows) {
+  Pty pty(80, 24);
+  const int slave = pty.OpenSlave();
+  RealTerminal term(slave, slave, Xterm);
+  std::string error;
+  ASSERT_TRUE(term.Open(error)) << error;
+  pty.Take("\033[>4;1m");
+  term.Present(Shaded(), CursorState{});
+  const std::string notice = pty.Take("larger");
+  EXPECT_TRUE(Contains(notice, "80 x 25")) << notice;
+  EXPECT_FALSE(Contains(notice, "\xe2\x96\x91"));
+  pty.Type("x");  // not for a screen that cannot be seen
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(term.ReadInput(false));
+
+  pty.Resize(80, 25);
+  raise(SIGWINCH);  // the kernel sends it to the terminal's own session only
+  EXPECT_FALSE(term.ReadInput(false));
+  const std::string redraw = pty.Take("\xe2\x96\x91");
+  EXPECT_TRUE(Contains(redraw, "\033[2J"));
+  EXPECT_TRUE(Contains(redraw, "\xe2\x96\x91"));
+  term.Close();
+  close(slave);
+}
+
+TEST(RealTerminal, EndsOnSignalsAndHangUpWithTheTerminalGivenBack) {
+  enum class How { CtrlC, Term, Hup, Closed, Crash };
+  struct Case {
+    How how;
+    int code;    // the exit code, or
+    int signal;  // the signal that ended it
+  } cases[] = {{How::CtrlC, 130, 0},
+               {How::Term, 143, 0},
+               {How::Hup, 129, 0},
+               {How::Closed, 129, 0},
+               {How::Crash, 0, SIGABRT}};
+  for (const auto& c : cases) {
+    auto pty = std::make_unique<Pty>(80, 25);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pty->Master());  // the program holds only its own end
+      setsid();
+      const int slave = pty->OpenSlave();  // the program's controlling terminal
+      RealTerminal term(slave, slave, Xterm);
+      std::string error;
+      if (!term.Open(error)) _exit(99);
+      term.Present(Shaded(), CursorState{});
+      if (write(ready[1], "r", 1) != 1) _exit(98);
+      for (;;) term.ReadInput(true);
+    }
+    close(ready[1]);
+    char r;
+    ASSERT_EQ(read(ready[0], &r, 1), 1);
+    close(ready[0]);
+    switch (c.how) {
+      case How::CtrlC:
+        pty->Type("\x03");
+        break;
+      case How::Term:
+        kill(child, SIGTERM);
+        break;
+      case How::Hup:
+        kill(child, SIGHUP);
+        break;
+      case How::Closed:
+        break;
+      case How::Crash:
+        kill(child, SIGABRT);
+        break;
+    }
+    std::string leave;
+    termios after{};
+    if (c.how == How::Closed) {
+      pty.reset();
+    } else {
+      leave = pty->Take("\033[?25h");
+      tcgetattr(pty->Master(), &after);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.signal != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << static_cast<int>(c.how);
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << static_cast<int>(c.how);
+      EXPECT_EQ(WEXITSTATUS(status), c.code) << static_cast<int>(c.how);
+    }
+    if (c.how != How::Closed) {
+      EXPECT_TRUE(Contains(leave, "\033[?1049l")) << static_cast<int>(c.how);
+      EXPECT_NE(after.c_lflag & ICANON, 0u) << static_cast<int>(c.how);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace festra

@@ -1,0 +1,24 @@
+// FESTRA.SWP in the current directory: one SwapDatabase, read and written whole.
+#pragma once
+
+#include "swap/swap_record.h"
+
+namespace festra {
+
+constexpr const char* SwapFileName = "FESTRA.SWP";
+
+// Fills `db` from FESTRA.SWP; a missing file is created as 30880 zero bytes.
+// A short file leaves the rest empty. Failing to create, open or close the
+// file stops the program with its run-time error.
+void LoadSwapFile(SwapDatabase& db);
+
+// Writes `db` over the first 30880 bytes of FESTRA.SWP (creating it when
+// missing; a longer file keeps its bytes behind them). The file is replaced
+// in one step, so a failure, which stops the program, leaves the old file whole.
+void SaveSwapFile(const SwapDatabase& db);
+
+// Closes up the swap screens of target file n (1 to 20): the names move to the
+// front in their order, the empty slots follow.
+void CompactSwapScreens(SwapDatabase& db, int n);
+
+}  // namespace festra
