@@ -6,9 +6,10 @@
 //                  before printing; the clock stops when the job's last byte
 //                  is in the file and the progress box has left the screen.
 //   (always)       the same job in this process, through the real dialog
-//                  before printing and the print engine, on a terminal that
-//                  keeps each frame but shows nothing.
+//                  before printing and the print engine, each frame rendered
+//                  as the real terminal renders it and written to /dev/null.
 // Usage: festra_print_bench [--festra PATH] [--runs N] [--verbose]
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_record.h"
 #include "holidays/printed_holiday_list.h"
+#include "platform/renderer.h"
 #include "platform/terminal.h"
 #include "tests/support/pty_session.h"
 #include "tui/input.h"
@@ -72,15 +74,18 @@ fs::path MakeWorkDir() {
   return dir;
 }
 
-// Answers every wait with Enter and keeps each frame, as a terminal that
-// shows nothing would.
+// Answers every wait with Enter; renders each frame into /dev/null.
 class EnterTerminal : public festra::Terminal {
  public:
+  EnterTerminal() : sink_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {}
+  ~EnterTerminal() override { ::close(sink_); }
   bool ColourCapable() const override { return true; }
   bool MouseAvailable() const override { return false; }
-  void Present(const festra::ScreenBuffer& screen, const festra::CursorState&) override {
-    last_ = screen;
+  void Present(const festra::ScreenBuffer& screen, const festra::CursorState& cursor) override {
+    const std::string out = renderer_.Render(screen, cursor);
+    if (::write(sink_, out.data(), out.size()) < 0) return;
     ++frames;
+    bytes += out.size();
   }
   std::optional<festra::TerminalInput> ReadInput(bool wait) override {
     if (!wait) return std::nullopt;
@@ -93,9 +98,11 @@ class EnterTerminal : public festra::Terminal {
 
   Clock::time_point enterAt{};
   int frames = 0;
+  std::size_t bytes = 0;
 
  private:
-  festra::ScreenBuffer last_;
+  int sink_;
+  festra::Renderer renderer_;
 };
 
 std::optional<double> RunInProcess(const fs::path& dir) {
@@ -114,7 +121,9 @@ std::optional<double> RunInProcess(const fs::path& dir) {
   if (festra::BuildHolidayList(array, list) && list.size() == ListLines) {
     festra::PrintHolidayList(array, list);
     ms = Ms(Clock::now() - term.enterAt);
-    if (verbose) std::fprintf(stderr, "in-process: %d frames\n", term.frames);
+    if (verbose)
+      std::fprintf(stderr, "in process: %d frames, %zu bytes of terminal output\n", term.frames,
+                   term.bytes);
   }
   festra::SetTerminal(nullptr);
   fs::current_path(previous);
