@@ -1,6 +1,4 @@
 // festra: the maintenance program of the Festra! holiday screen swapper.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -56,11 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;
   }
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "festra: standard input and output must be a terminal\n");
-    return 1;
-  }
-
   festra::RealTerminal terminal;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
