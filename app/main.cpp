@@ -1,6 +1,4 @@
 // festra: the maintenance program of the Festra! holiday screen swapper.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,11 +19,18 @@ void PrintHelp() {
       "%s\n\n"
       "Festra! Database Management keeps the data files of the Festra! holiday\n"
       "screen swapper in the current directory: FESTRA.DAT (holidays), FESTRA.INI\n"
-      "(configuration), FESTRA.SWP (swap database) and the printer set-up.\n\n"
+      "(configuration), FESTRA.SWP (swap database) and the printer set-up\n"
+      "(Printer.Dft, Printer.Nme, Printer.Cde, fPrint.WIN).\n\n"
+      "Sample data files to start a new directory from are installed in\n"
+      "  %s\n\n"
       "Settings:\n"
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
-      "  NO_COLOR                 use the monochrome colours\n",
-      Usage);
+      "  NO_COLOR                 use the monochrome colours\n"
+      "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
+      "                           where each printer port goes: a device or file\n"
+      "                           path, or |command to pipe each job to a command\n\n"
+      "See festra(1) for the keys and the files.\n",
+      Usage, FESTRA_INSTALLED_SAMPLES);
 }
 
 }  // namespace
@@ -49,11 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;
   }
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "festra: standard input and output must be a terminal\n");
-    return 1;
-  }
-
   festra::RealTerminal terminal;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());

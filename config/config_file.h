@@ -1,8 +1,33 @@
+// FESTRA.INI in the current directory and the configuration record that lives
+// in memory for the whole run.
 #pragma once
+
+#include <string>
+
+#include "config/config_record.h"
 
 namespace festra {
 
-// Loads FESTRA.INI at start-up, creating it with its defaults when missing.
+inline constexpr const char* ConfigFileName = "FESTRA.INI";
+
+// Loaded by LoadConfig, changed by the configuration editor.
+extern ConfigRecord Config;
+
+// Reads FESTRA.INI at start-up, creating it with its defaults when missing.
+// Failing to create, open or close it stops the program (RuntimeErrorStop); a
+// short or failed read leaves the rest of the record zero.
 void LoadConfig();
+
+// Gives the empty name, path and extension fields their built-in defaults.
+void FillConfigDefaults();
+
+// Writes the record over the start of FESTRA.INI (bytes behind it are kept); a
+// failed write is reported and leaves the old file whole. A file removed while
+// the program ran is created again with the defaults filled in.
+void SaveConfig();
+
+// The built-in names, unscrambled.
+std::string DefaultSysopName();
+std::string DefaultBbsName();
 
 }  // namespace festra

@@ -1,7 +1,149 @@
 #include "holidays/holiday_options_menu.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "holidays/extension_change.h"
+#include "holidays/holiday_add.h"
+#include "holidays/holiday_editor.h"
+#include "holidays/holiday_file.h"
+#include "holidays/holiday_list.h"
+#include "holidays/holiday_sort.h"
+#include "tui/keys.h"
+#include "tui/messages.h"
+#include "tui/pick_menu.h"
+#include "util/memory.h"
+
+// "Print Holidays" prints through the printed holiday list once it is part of
+// the program; until then the item does nothing.
+#if __has_include("holidays/printed_holiday_list.h")
+#include "holidays/printed_holiday_list.h"
+#define FESTRA_HAS_PRINTED_HOLIDAY_LIST 1
+#endif
+
 namespace festra {
 
-void HolidayOptionsMenu() {}
+namespace {
+
+constexpr int OptionItems = 9;
+constexpr std::uint16_t ExitItem = 9;
+
+enum OptionItem : std::uint16_t {
+  AddItem = 1,
+  EditItem = 2,
+  DeleteItem = 3,
+  SortItem = 4,
+  ListItem = 5,
+  ExtensionItem = 6,
+  PrintItem = 7,
+};
+
+void SetOptionTexts(MenuItems& items) {
+  items[0].SetText("Add New Holiday        ");
+  items[1].SetText("Edit Holiday           ");
+  items[2].SetText("Delete Holiday         ");
+  items[3].SetText("Sort Holidays          ");
+  items[4].SetText("List Holidays          ");
+  items[5].SetText("Global Extension Change");
+  items[6].SetText("Print Holidays         ");
+  items[7].SetText(std::string(23, '\xC4'));
+  items[8].SetText("         EXIT          ");
+}
+
+// The menu's state while it is open: FESTRA.DAT loaded, its list in the order
+// last chosen, and the one choice its three pick lists share.
+class HolidayOptions {
+ public:
+  bool Build() { return BuildHolidayList(array_, list_); }
+
+  // After every change of FESTRA.DAT: everything again from the file, in the
+  // order the sysop chose. False when the file can no longer be read.
+  bool Rebuild() {
+    array_.Clear();
+    list_.clear();
+    if (!BuildHolidayList(array_, list_)) return false;
+    SortHolidayList(list_, sortMethod_);
+    return true;
+  }
+
+  // One of the three pick lists on the holiday list; true on Enter, with the
+  // picked line in the shared choice.
+  bool PickHoliday(std::string_view title) {
+    const int lines = static_cast<int>(list_.size());
+    // A pick list holds at most 255 lines; the rest are still in the file and
+    // in every sort order, but cannot be picked here.
+    if (lines > HolidayPickListMax) {
+      ShowMessage("Only the first " + std::to_string(HolidayPickListMax) + " of " +
+                  std::to_string(lines) + " holiday lines can be shown!");
+    }
+    KeyCode key = 0;
+    PickMenu(title, "ESCape Cancels!", list_, std::min(lines, HolidayPickListMax), false, pick_,
+             key);
+    return key == KeyEnter && pick_ >= 1 && pick_ <= list_.size();
+  }
+
+  std::int32_t PickedRecord() const { return LineRecordNumber(list_[pick_ - 1]); }
+
+  // Runs the item; false when the menu has to close (a failed rebuild).
+  bool Run(std::uint16_t item) {
+    switch (item) {
+      case AddItem:
+        if (AddHoliday()) return Rebuild();
+        return true;
+      case EditItem:
+        if (!PickHoliday("Select Holiday To Edit")) return true;
+        EditHoliday(array_, list_, PickedRecord(), pick_);
+        return Rebuild();
+      case DeleteItem:
+        if (!PickHoliday("Select Holiday To Delete")) return true;
+        if (DeleteHoliday(array_, PickedRecord())) return Rebuild();
+        return true;
+      case SortItem:
+        SortHolidaysMenu(list_, sortMethod_);
+        return true;
+      case ListItem:
+        PickHoliday("Holiday List");
+        return true;
+      case ExtensionItem:
+        ChangeExtensions(array_);
+        return true;
+      case PrintItem:
+#ifdef FESTRA_HAS_PRINTED_HOLIDAY_LIST
+        PrintHolidayList(array_, list_);
+#endif
+        return true;
+      default:
+        return true;
+    }
+  }
+
+ private:
+  HolidayArray array_;
+  HolidayList list_;
+  std::uint8_t sortMethod_ = SortNone;
+  std::uint16_t pick_ = 0;
+};
+
+}  // namespace
+
+void HolidayOptionsMenu() {
+  HolidayOptions options;
+  if (!options.Build()) return;
+  MenuMaxRows = 10;
+  MenuItems items;
+  if (!Reserve(items, OptionItems)) {
+    ShowMessage("Not enough memory for holiday option menu!");
+    return;
+  }
+  SetOptionTexts(items);
+  std::uint16_t choice = 0;
+  for (;;) {
+    KeyCode key = 0;
+    PickMenu("Holiday Database", "", items, OptionItems, false, choice, key);
+    if (key == KeyEsc || choice == ExitItem) return;
+    if (key == KeyEnter && !options.Run(choice)) return;
+  }
+}
 
 }  // namespace festra

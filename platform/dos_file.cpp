@@ -10,6 +10,21 @@
 
 namespace festra {
 
+namespace {
+
+std::string DirectoryOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
 std::uint16_t DosErrorFromErrno(int err, bool writing) {
   switch (err) {
     case 0:
@@ -51,10 +66,20 @@ std::uint16_t DosErrorFromErrno(int err, bool writing) {
   }
 }
 
+std::uint16_t DosErrorForName(int err, const std::string& name, bool writing) {
+  if (err != ENOENT) return DosErrorFromErrno(err, writing);
+  // As under DOS, a missing directory is "path not found", a missing file in
+  // a directory that is there "file not found".
+  struct stat st;
+  const std::string dir = DirectoryOf(name);
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosPathNotFound;
+  return DosFileNotFound;
+}
+
 std::uint16_t FileAttributes(const std::string& name) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) return DosOk;
-  return DosErrorFromErrno(errno);
+  return DosErrorForName(errno, name);
 }
 
 DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
@@ -91,7 +116,7 @@ std::uint16_t DosFile::Open(const std::string& name, Mode mode) {
   do {
     fd_ = ::open(name.c_str(), flags, 0666);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return DosErrorFromErrno(errno, mode == Mode::Create);
+  if (fd_ < 0) return DosErrorForName(errno, name, mode == Mode::Create);
   struct stat st;
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     Close();
@@ -189,17 +214,6 @@ class SignalHold {
   sigset_t old_;
 };
 
-std::string DirectoryOf(const std::string& name) {
-  const auto slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& name) {
-  const auto slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 }  // namespace
 
 std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
@@ -230,7 +244,7 @@ std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::
   std::vector<char> tmpl(tmp.begin(), tmp.end());
   tmpl.push_back('\0');
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, true);
+  if (fd < 0) return DosErrorForName(errno, name, true);
   tmp = tmpl.data();
 
   auto fail = [&](int err) {
@@ -274,7 +288,7 @@ std::uint16_t AppendFileBytes(const std::string& name, std::span<const std::uint
   do {
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(errno, true);
+  if (fd < 0) return DosErrorForName(errno, name, true);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

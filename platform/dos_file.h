@@ -30,6 +30,9 @@ constexpr std::uint16_t DosHardwareFailure = 162;
 // Maps an errno value to the nearest DOS error; `writing` turns the errors
 // that only a write can meet (no space, file too large) into a write error.
 std::uint16_t DosErrorFromErrno(int err, bool writing = false);
+// The same for an operation on `name`: a name whose directory is missing gives
+// path not found (3), one missing from its directory file not found (2).
+std::uint16_t DosErrorForName(int err, const std::string& name, bool writing = false);
 
 // 0 when the name can be looked up, else the DOS error (2 or 3 when absent).
 std::uint16_t FileAttributes(const std::string& name);

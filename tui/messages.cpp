@@ -1,5 +1,8 @@
 #include "tui/messages.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tui/beep.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
@@ -16,17 +19,46 @@ void SetMessageColours() {
   ColourScheme.MessagePrompt = ColourValuesScheme.MessagePrompt;
 }
 
+namespace {
+
+// The widest text line a box can give while it and its shadow stay on the
+// screen: the box from column 1 to 78, the text in columns 3 to 76.
+constexpr int WidestMessageLine = 74;
+
+// A text too long for that line is broken at its last blank that leaves both
+// parts short enough, or else cut hard.
+std::vector<std::string> MessageLines(const std::string& text) {
+  if (static_cast<int>(text.size()) <= WidestMessageLine) return {text};
+  const std::size_t blank = text.rfind(' ', WidestMessageLine);
+  if (blank != std::string::npos && text.size() - blank - 1 <= WidestMessageLine)
+    return {text.substr(0, blank), text.substr(blank + 1)};
+  return {text.substr(0, WidestMessageLine), text.substr(WidestMessageLine)};
+}
+
+}  // namespace
+
 void ShowMessage(std::string_view text) {
   const std::string line(text.substr(0, std::min<std::size_t>(text.size(), 80)));
-  const int len = std::max(static_cast<int>(line.size()), 25);
+  int len = std::max(static_cast<int>(line.size()), 25);
+  int left = 38 - (len + 1) / 2;
+  std::vector<std::string> lines = {line};
+  if (len > 71) {
+    // The centred box would run off the screen: take the widest one that fits.
+    len = WidestMessageLine - 2;
+    left = 1;
+    lines = MessageLines(line);
+  }
+  const int right = left + len + 5;
+  const int bottom = 11 + static_cast<int>(lines.size());
   ScreenSave saved;
   SaveScreen(saved);
   MessageBeep();
-  const int left = 38 - (len + 1) / 2;
-  const int right = left + len + 5;
-  DrawBox(left, 9, right, 12, ColourScheme.MessageFrame, 0, true);
-  WriteAt(left + 2, 10, len + 2, CenterText(line, len + 2, ' '), ColourScheme.MessageText);
-  WriteAt(left + 2, 11, len + 2, CenterText("press any key to continue", len + 2, ' '),
+  DrawBox(left, 9, right, bottom, ColourScheme.MessageFrame, 0, true);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    WriteAt(left + 2, 10 + static_cast<int>(i), len + 2, CenterText(lines[i], len + 2, ' '),
+            ColourScheme.MessageText);
+  }
+  WriteAt(left + 2, bottom - 1, len + 2, CenterText("press any key to continue", len + 2, ' '),
           ColourScheme.MessagePrompt);
   GetKey();
   RestoreScreen(saved);

@@ -10,7 +10,9 @@
 namespace festra {
 
 void SetMessageColours();
-// One line and "press any key to continue"; waits for a key or the mouse.
+// One line and "press any key to continue"; waits for a key or the mouse. A
+// text of more than 71 characters takes the widest box that stays on the
+// screen with its shadow (columns 1 to 78), on two lines when it needs them.
 void ShowMessage(std::string_view text);
 // The text of an I/O error code.
 std::string IoErrorText(std::uint16_t code);

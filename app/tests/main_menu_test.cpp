@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -31,13 +32,17 @@ constexpr int SeparatorRow = 13;
 // creates never land in the source tree.
 class InTempDir {
  public:
-  InTempDir() : previous_(std::filesystem::current_path()) {
+  explicit InTempDir(bool samples = false) : previous_(std::filesystem::current_path()) {
     dir_ =
         std::filesystem::temp_directory_path() /
         ("festra-main-menu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "-" + std::to_string(counter_++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    if (const char* from = std::getenv("FESTRA_SAMPLES"); samples && from != nullptr) {
+      for (const auto& f : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(f.path(), dir_ / f.path().filename());
+    }
     std::filesystem::current_path(dir_);
   }
   ~InTempDir() {
@@ -168,6 +173,37 @@ TEST(MainMenu, ExitLeaves) {
   }
 }
 
+// A working area runs inside one pass of the loop and comes back to the menu,
+// which opens again on the item last chosen.
+TEST(MainMenu, WorkingAreasReturnToTheMenuOnTheirItem) {
+  ASSERT_NE(std::getenv("FESTRA_SAMPLES"), nullptr);
+  const struct {
+    int item;
+    const char* title;
+  } areas[] = {{1, "Configure FESTRA.INI"},
+               {2, "Edit Target File Data"},
+               {3, "Holiday Database"},
+               {4, "Festra! Printer Set-Up"}};
+  for (const auto& area : areas) {
+    InTempDir dir(true);
+    ResetUserInterface();
+    StartScreen();
+    ScriptedTerminal term;
+    for (int i = 1; i < area.item; ++i) term.Key(KeyDown);
+    term.Key(KeyEnter).Check([&](const ScreenBuffer& s) {
+      EXPECT_NE(FindText(s, area.title).first, 0) << area.item;
+      EXPECT_EQ(FindText(s, "Swap Database Options").first, 0) << area.item;
+    });
+    term.Key(KeyEsc).Check([&](const ScreenBuffer& s) {
+      for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(BarOn(s, FirstItemRow + i - 1), i == area.item) << area.item << " " << i;
+    });
+    term.Key(KeyEsc);
+    RunMainMenu();
+    EXPECT_TRUE(term.ScriptDone()) << area.item;
+  }
+}
+
 TEST(MainMenu, WithoutMemoryForTheItems) {
   ResetUserInterface();
   StartScreen();
@@ -223,6 +259,8 @@ TEST_P(RunFestraTest, SchemeAtStartUpAndTheWayOut) {
     EXPECT_EQ(s.Attr(ItemCol, FirstItemRow + 1), expected.MenuItem);
     EXPECT_EQ(s.Attr(MenuX1, 6), expected.MenuFrame);
     EXPECT_EQ(s.Attr(MenuX1 + 1, 7), expected.MenuTitle);
+    // The configuration is loaded before the menu: a missing file is created.
+    EXPECT_EQ(std::filesystem::file_size("FESTRA.INI"), 300u);
   });
   term.Keys({KeyDown, KeyDown, KeyEsc});
   DateRecord today;

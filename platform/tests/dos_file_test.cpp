@@ -41,7 +41,13 @@ class DosFileTest : public ::testing::Test {
 TEST_F(DosFileTest, MissingFilesAndDirectoriesGiveDosCodes) {
   DosFile f;
   EXPECT_EQ(f.Open(Path("absent"), DosFile::Mode::Read), DosFileNotFound);
-  EXPECT_EQ(f.Open(Path("absent/x"), DosFile::Mode::Read), DosFileNotFound);
+  EXPECT_EQ(f.Open(Path("absent/x"), DosFile::Mode::Read), DosPathNotFound);
+  EXPECT_EQ(f.Open(Path("absent/x"), DosFile::Mode::Create), DosPathNotFound);
+  EXPECT_EQ(FileAttributes(Path("absent")), DosFileNotFound);
+  EXPECT_EQ(FileAttributes(Path("absent/x")), DosPathNotFound);
+  const std::vector<std::uint8_t> one = {'1'};
+  EXPECT_EQ(ReplaceFileContents(Path("absent/x"), one, false), DosPathNotFound);
+  EXPECT_EQ(AppendFileBytes(Path("absent/x"), one), DosPathNotFound);
   std::ofstream(Path("plain")) << "x";
   EXPECT_EQ(f.Open(Path("plain/x"), DosFile::Mode::Read), DosPathNotFound);
   EXPECT_EQ(f.Open(dir_.string(), DosFile::Mode::Read), DosAccessDenied);

@@ -49,12 +49,10 @@ const Case Cases[] = {
     {"\xe2\x82\xac", ""},           // € is not in the code page
     {"\xe2\x99\xa6", ""},           // ♦ is, but as a control byte
     {"\xf0\x9f\x98\x80x", "0078"},  // an emoji is dropped, the next key is not
-    {"\xff"
-     "a",
-     "0061"},              // not UTF-8
-    {"\xc3(", "0028"},     // broken sequence
-    {"\xe0\x80\xaf", ""},  // overlong
-    {"\xed\xa0\x80", ""},  // surrogate
+    {"\xff!", "0021"},              // not UTF-8
+    {"\xc3(", "0028"},              // broken sequence
+    {"\xe0\x80\xaf", ""},           // overlong
+    {"\xed\xa0\x80", ""},           // surrogate
     // cursor keys in xterm, VT and Linux console forms
     {"\x1b[A", "48E0"},
     {"\x1b[B", "50E0"},

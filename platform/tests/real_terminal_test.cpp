@@ -270,5 +270,66 @@ TEST(RealTerminal, EndsOnSignalsAndHangUpWithTheTerminalGivenBack) {
   }
 }
 
+// Ctrl+Z gives the terminal back and stops the program; continued, it takes
+// the terminal again and draws its whole screen anew.
+TEST(RealTerminal, CtrlZSuspendsAndContinueRedraws) {
+  Pty pty(80, 25);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pty.Master());
+    // A process group of its own under a parent in the same session: one that
+    // may stop (an orphaned group would go straight on).
+    setpgid(0, 0);
+    const int slave = pty.OpenSlave();
+    RealTerminal term(slave, slave, Xterm);
+    std::string error;
+    if (!term.Open(error)) _exit(99);
+    term.Present(Shaded(), CursorState{});
+    if (write(ready[1], "r", 1) != 1) _exit(98);
+    for (;;) term.ReadInput(true);
+  }
+  close(ready[1]);
+  char r;
+  ASSERT_EQ(read(ready[0], &r, 1), 1);
+  close(ready[0]);
+  pty.Take("\xe2\x96\x91");  // the first frame
+
+  pty.Type("\x1a");
+  int status = 0;
+  pid_t got = 0;
+  for (int i = 0; i < 200 && got == 0; ++i) {
+    got = waitpid(child, &status, WUNTRACED | WNOHANG);
+    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (got != child || !WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "Ctrl+Z did not stop the program";
+  }
+  const std::string leave = pty.Take("\033[?25h");
+  EXPECT_TRUE(Contains(leave, "\033[?1049l"));
+  EXPECT_TRUE(Contains(leave, "\033[?1000l"));
+  termios cooked{};
+  tcgetattr(pty.Master(), &cooked);
+  EXPECT_NE(cooked.c_lflag & ICANON, 0u);
+
+  kill(child, SIGCONT);
+  const std::string again = pty.Take("\xe2\x96\x91");
+  EXPECT_TRUE(Contains(again, "\033[?1049h"));
+  EXPECT_TRUE(Contains(again, "\033[?1000h"));
+  EXPECT_TRUE(Contains(again, "\033[2J"));  // drawn in full, not as changes
+  EXPECT_TRUE(Contains(again, "\xe2\x96\x91"));
+  termios raw{};
+  tcgetattr(pty.Master(), &raw);
+  EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+
+  kill(child, SIGTERM);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+}
+
 }  // namespace
 }  // namespace festra

@@ -11,6 +11,7 @@
 #include "swap/swap_file.h"
 #include "swap/tests/swap_test_dir.h"
 #include "tests/support/scripted_terminal.h"
+#include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
@@ -32,6 +33,23 @@ auto Showing(const std::string& text) {
 
 auto NotShowing(const std::string& text) {
   return [text](const ScreenBuffer& screen) { EXPECT_FALSE(Shows(screen, text)) << text; };
+}
+
+// The first and last column of `row` drawn in `attr`, {0, 0} when none is.
+std::pair<int, int> Span(const ScreenBuffer& s, int row, std::uint8_t attr) {
+  std::pair<int, int> span{0, 0};
+  for (int col = 1; col <= 80; ++col) {
+    if (s.Attr(col, row) != attr) continue;
+    if (span.first == 0) span.first = col;
+    span.second = col;
+  }
+  return span;
+}
+
+std::string Line(int width) {
+  std::string line;
+  for (int i = 0; i < width; ++i) line += "\u2500";
+  return line;
 }
 
 class SwapEditorTest : public testing::SwapTestDir {
@@ -101,6 +119,94 @@ class SwapEditorTest : public testing::SwapTestDir {
   std::vector<std::uint8_t> before_;
   ino_t before_ino_ = 0;
 };
+
+TEST_F(SwapEditorTest, MenusShowTheirRows) {
+  auto start = std::make_unique<SwapDatabase>();
+  start->Target(2).TargetName = "WELCOME";
+  start->Target(2).TargetPath = "C:\\BBS\\";
+  start->Target(2).SwapScreens[0] = "XMAS.ANS";
+  StartWith(*start);
+  T().Check(Showing("Target File #1")).Key(KeyEnd).Check([](const ScreenBuffer& s) {
+    const auto [col, row] = FindText(s, "Target File #20");
+    ASSERT_NE(col, 0);
+    // "Target File #20" centred in 21 columns.
+    EXPECT_EQ(FindText(s, Line(21)), std::make_pair(col - 3, row + 1));
+    EXPECT_TRUE(Shows(s, "CANCEL"));
+    EXPECT_EQ(FindText(s, "OK").second, row + 3);
+  });
+  T().Key(KeyHome).Key(KeyDown).Key(KeyEnter).Check([](const ScreenBuffer& s) {
+    EXPECT_TRUE(Shows(s, "Target File #2"));
+    const auto [col, row] = FindText(s, "Target File Name:    WELCOME");
+    ASSERT_NE(col, 0);
+    // Items 1 to 7 are at most 28 long: the separator and DONE take that width.
+    const char* const rows[] = {
+        "Target File Name:    WELCOME", "Target File Path:    C:\\BBS\\",
+        "On/Off Switch:       Off",     "Flagged for Holiday: Off",
+        "Sequence Type:       Random",  "Last Copied:                ",
+        "Swap Screens:        (more)",  nullptr,
+        "            DONE            ",
+    };
+    for (int i = 0; i < 9; ++i) {
+      std::string expected = rows[i] ? rows[i] : Line(28);
+      if (rows[i]) expected.resize(28, ' ');
+      EXPECT_EQ(testing::RowText(s, row + i, col, col + 27), expected) << i;
+    }
+  });
+  // Enter on the separator does nothing, DONE leaves: neither is a change.
+  Downs(7);
+  T().Key(KeyEnter).Check(Showing("Target File Name:")).Key(KeyDown).Key(KeyEnter);
+  T().Check(NotShowing("Target File Name:")).Key(KeyEnter);
+  Downs(6);
+  T().Key(KeyEnter).Check([](const ScreenBuffer& s) {
+    EXPECT_TRUE(Shows(s, "<ESC> to Exit or select OK"));
+    const auto [col, row] = FindText(s, "1. XMAS.ANS");
+    EXPECT_EQ(row, 9);  // the list's box has its top on row 6
+    EXPECT_TRUE(Shows(s, "2.                         "));
+  });
+  T().Key(KeyEnd).Check([](const ScreenBuffer& s) {
+    const auto [col, row] = FindText(s, "100.");
+    ASSERT_NE(col, 0);
+    EXPECT_EQ(testing::RowText(s, row + 1, col, col + 25), Line(26));
+    EXPECT_EQ(testing::RowText(s, row + 2, col, col + 25),
+              std::string(12, ' ') + "OK" + std::string(12, ' '));
+  });
+  T().Key(KeyEsc).Key(KeyEsc).Key(KeyEsc).Check(Showing("Exiting Without Saving. Are you sure?"));
+  T().Key(KeyUp).Key(KeyEnter);
+  Run();
+  EXPECT_FALSE(Rewritten());
+}
+
+TEST_F(SwapEditorTest, EditBoxesSitCentred) {
+  const struct {
+    int row;  // of the target menu
+    const char* prompt;
+    int left, right;  // the box's columns; prompt and field start at left + 3
+    int fieldWidth;
+  } cases[] = {
+      {1, "Enter Target File Name", 26, 53, 8},
+      {2, "Enter Target File Path", 12, 67, 50},
+      {6, "Enter Last File Copied", 26, 53, 2},
+      {7, "Enter Swap Screen Name", 26, 53, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    Restart();
+    OpenTarget(1);
+    ChooseRow(c.row);
+    if (c.row == 7) T().Key(KeyEnter);  // the first slot of the list
+    T().Check([&c](const ScreenBuffer& s) {
+      EXPECT_EQ(FindText(s, c.prompt), std::make_pair(c.left + 3, 7));
+      EXPECT_EQ(Span(s, 6, ColourScheme.DialogText), std::make_pair(c.left, c.right));
+      EXPECT_EQ(Span(s, 9, ColourScheme.DialogText), std::make_pair(c.left, c.right));
+      EXPECT_EQ(Span(s, 8, ColourScheme.InputField),
+                std::make_pair(c.left + 3, c.left + 2 + c.fieldWidth));
+    });
+    T().Key(KeyEsc);
+    if (c.row == 7) T().Key(KeyEsc);
+    T().Key(KeyEsc).Key(KeyEsc).Key(KeyUp).Key(KeyEnter);
+    Run();
+  }
+}
 
 TEST_F(SwapEditorTest, MissingFileIsCreatedEvenWithoutSaving) {
   T().Check(Showing("Edit Target File Data")).Key(KeyEsc);

@@ -1,7 +1,8 @@
 // The real festra in a pseudo-terminal: start-up, the main menu, the exit
-// reminder, the terminal given back, the small-window notice and the command
-// line.
+// reminder, the terminal given back (also on signals), the small-window
+// notice, the monochrome screen and the command line.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,22 +73,20 @@ class MainMenuE2e : public ::testing::Test {
   std::string dir_;
 };
 
-// True when the binary has no terminal layer yet: it says so and ends at once
-// instead of taking the screen.
-bool LacksTerminalLayer(PtySession& s) {
-  s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
-  return !s.Running() && s.Output().find("no terminal layer") != std::string::npos;
-}
-
-// Until the terminal layer arrives the tests of the screen are skipped rather
-// than failed.
-#define SKIP_WITHOUT_TERMINAL_LAYER(s) \
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet"
-
 #define ASSERT_MENU(s)                                                                \
-  SKIP_WITHOUT_TERMINAL_LAYER(s);                                                     \
   ASSERT_TRUE((s).WaitFor(MenuShown, Millis{10000})) << "no main menu; the screen:\n" \
                                                      << (s).ScreenText()
+
+// The terminal as the shell had it: main screen, cursor shown, no mouse or
+// modified-key reporting, cooked line discipline.
+void ExpectTerminalGivenBack(const PtySession& s) {
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_FALSE(s.MouseReporting());
+  EXPECT_NE(s.DecMode(1006), true);
+  EXPECT_EQ(s.ModifyOtherKeys(), 0);
+  EXPECT_TRUE(s.CookedMode());
+}
 
 TEST_F(MainMenuE2e, MenuAppearsAndDownMovesTheBar) {
   PtySession s(Festra());
@@ -144,12 +143,7 @@ TEST_F(MainMenuE2e, EscLeavesTheReminderAndGivesTheTerminalBack) {
   ASSERT_TRUE(status.exited) << "signal " << status.signal;
   EXPECT_EQ(status.code, 0);
 
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
-  EXPECT_FALSE(s.MouseReporting());
-  EXPECT_NE(s.DecMode(1006), true);
-  EXPECT_EQ(s.ModifyOtherKeys(), 0);
-  EXPECT_TRUE(s.CookedMode());
+  ExpectTerminalGivenBack(s);
 
   // The reminder stays on the main screen: a band of 80 columns, its lines in
   // order, and the cursor at the start of the line below it.
@@ -157,10 +151,13 @@ TEST_F(MainMenuE2e, EscLeavesTheReminderAndGivesTheTerminalBack) {
   ASSERT_TRUE(first) << s.ScreenText();
   EXPECT_EQ(first->first, 1);
   const int top = first->second;
-  EXPECT_EQ(s.FindText("          - Put these new screens in the source path")->second, top + 2);
-  EXPECT_EQ(s.FindText("      OR")->second, top + 4);
-  EXPECT_EQ(s.FindText("            form.  SYNTAX:  PKZIP -a HOLISCRN.ZIP YOURSCREEN.BBS")->second,
-            top + 7);
+  const auto rowOf = [&](const char* text) {
+    const auto at = s.FindText(text);
+    return at ? at->second : -1;
+  };
+  EXPECT_EQ(rowOf("          - Put these new screens in the source path"), top + 2);
+  EXPECT_EQ(rowOf("      OR"), top + 4);
+  EXPECT_EQ(rowOf("            form.  SYNTAX:  PKZIP -a HOLISCRN.ZIP YOURSCREEN.BBS"), top + 7);
   for (int row : {top - 1, top, top + 1, top + 8}) {
     if (row < 1) continue;  // the blank row above may have scrolled away
     for (int col : {1, 5, 80}) {
@@ -176,10 +173,8 @@ TEST_F(MainMenuE2e, EscLeavesTheReminderAndGivesTheTerminalBack) {
 
 TEST_F(MainMenuE2e, SmallWindowAsksForMoreRoomUntilItGrows) {
   PtySession s(Festra(80, 24));
-  SKIP_WITHOUT_TERMINAL_LAYER(s);
-  ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return x.ContainsText("25"); }))
-      << "no notice asking for 80 x 25; the screen:\n"
-      << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("80 x 25")) << "no notice asking for 80 x 25; the screen:\n"
+                                        << s.ScreenText();
   s.WaitQuiet(Millis{200});
   EXPECT_FALSE(s.ContainsText("Festra! Database Management"));
   EXPECT_TRUE(s.Running());
@@ -187,8 +182,72 @@ TEST_F(MainMenuE2e, SmallWindowAsksForMoreRoomUntilItGrows) {
   s.Resize(80, 25);
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.ScreenText();
   EXPECT_TRUE(BarOn(s, FirstItemRow));
-  EXPECT_FALSE(s.ContainsText("25")) << "the notice is gone";
-  s.Send(keys::Esc);
+  EXPECT_FALSE(s.ContainsText("80 x 25")) << "the notice is gone";
+
+  // Too narrow while the menu runs: the notice again; then a larger window
+  // shows the same screen, bar and all, at its top left.
+  s.Press("Down");
+  ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return BarOn(x, FirstItemRow + 1); }));
+  s.Resize(79, 25);
+  ASSERT_TRUE(s.WaitForText("80 x 25")) << s.ScreenText();
+  EXPECT_FALSE(s.ContainsText("Festra! Database Management"));
+  s.Resize(100, 30);
+  ASSERT_TRUE(s.WaitFor([](const PtySession& x) {
+    return x.ContainsText("Festra! Database Management") && BarOn(x, FirstItemRow + 1);
+  })) << s.ScreenText();
+  EXPECT_FALSE(s.ContainsText("80 x 25"));
+  EXPECT_EQ(s.CellAt(80, 25).glyph, "\u2591");
+  EXPECT_EQ(s.CellAt(81, 25).glyph, " ");
+  EXPECT_EQ(s.CellAt(1, 26).glyph, " ");
+  s.Press("Esc");
+  EXPECT_EQ(s.WaitExit().code, 0);
+}
+
+TEST_F(MainMenuE2e, SignalsEndItWithTheTerminalGivenBack) {
+  struct Case {
+    const char* how;
+    int signal;  // sent to the program; 0: Ctrl+C typed
+    int code;
+  };
+  for (const Case c :
+       {Case{"Ctrl+C", 0, 130}, Case{"SIGTERM", SIGTERM, 143}, Case{"SIGHUP", SIGHUP, 129}}) {
+    SCOPED_TRACE(c.how);
+    PtySession s(Festra());
+    ASSERT_MENU(s);
+    if (c.signal == 0) {
+      s.Press("Ctrl+C");
+    } else {
+      kill(s.Pid(), c.signal);
+    }
+    const ExitStatus status = s.WaitExit();
+    ASSERT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, c.code);
+    ExpectTerminalGivenBack(s);
+    EXPECT_FALSE(s.ContainsText("REMEMBER")) << "the reminder is for a normal end";
+  }
+}
+
+TEST_F(MainMenuE2e, WithoutColourTheBarIsReverseVideo) {
+  PtyOptions options = Festra();
+  options.env["NO_COLOR"] = "1";
+  PtySession s(options);
+  const auto barOn = [](const PtySession& x, int row) {
+    for (int r = FirstItemRow; r < FirstItemRow + 6; ++r)
+      if (x.CellAt(ItemCol, r).reverse != (r == row)) return false;
+    return x.ContainsText("EXIT");
+  };
+  ASSERT_TRUE(s.WaitFor([&](const PtySession& x) { return barOn(x, FirstItemRow); }))
+      << s.ScreenText();
+  s.WaitQuiet(Millis{100});
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const Cell c = s.CellAt(col, row);
+      ASSERT_TRUE(c.fg == -1 && c.bg == -1) << "a colour at " << col << "," << row;
+    }
+  }
+  s.Press("Down");
+  EXPECT_TRUE(s.WaitFor([&](const PtySession& x) { return barOn(x, FirstItemRow + 1); }));
+  s.Press("Esc");
   EXPECT_EQ(s.WaitExit().code, 0);
 }
 

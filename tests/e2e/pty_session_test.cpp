@@ -106,7 +106,7 @@ TEST(PtySession, ReportsHowTheProgramEnded) {
     const ExitStatus status = s.WaitExit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 3);
-    EXPECT_GT(s.PeakRssKb(), 0);
+    EXPECT_GT(s.MaxRssKb(), 0);
   }
   {
     PtySession s(Shell("kill -TERM $$"));
@@ -133,6 +133,20 @@ TEST(PtySession, ReportsHowTheProgramEnded) {
     EXPECT_FALSE(s.WaitForText("never", Millis{100}));
     EXPECT_TRUE(s.Running());
   }  // the session ends it when it goes
+}
+
+TEST(PtySession, MeasuresTheProgramsOwnPeakMemory) {
+  // A shell holding 40 MB, and a small one: the figure is the program's, not
+  // that of the test that forked it.
+  PtySession big(Shell("x=$(head -c 40000000 /dev/zero | tr '\\0' a); echo held; sleep 0.2"));
+  ASSERT_TRUE(big.WaitForText("held", Millis{20000}));
+  big.WaitExit();
+  EXPECT_GT(big.PeakRssKb(), 39000);
+  PtySession small(Shell("echo hi; sleep 0.2"));
+  ASSERT_TRUE(small.WaitForText("hi"));
+  small.WaitExit();
+  EXPECT_GT(small.PeakRssKb(), 0);
+  EXPECT_LT(small.PeakRssKb(), 8000);
 }
 
 TEST(PtySession, SeesTheLineDisciplineAfterTheEnd) {
@@ -163,6 +177,15 @@ TEST(PtySession, SetsTheEnvironmentAndWorkingDirectory) {
   PtySession s(options);
   s.WaitExit();
   EXPECT_TRUE(s.ContainsText("xterm-256color|bar|unset|/tmp")) << s.ScreenText();
+}
+
+TEST(PtySession, CursorKeysFollowTheApplicationCursorMode) {
+  PtySession s(Shell(
+      "stty -echo -icanon min 1; printf '\\033[?1hready\\r\\n';"
+      "dd bs=1 count=4 2>/dev/null | od -An -c; stty sane"));
+  ASSERT_TRUE(s.WaitForText("ready"));
+  s.Press("Down").Press("F1");
+  EXPECT_TRUE(s.WaitForText("033   O   B 033")) << s.ScreenText();
 }
 
 TEST(PtySession, KeyNamesAndMouseReports) {

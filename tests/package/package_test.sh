@@ -17,9 +17,16 @@ for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '
     *) echo "unexpected run-time dependency: $dep"; exit 1 ;;
   esac
 done
-dpkg-deb -c "$deb" | grep -q './usr/bin/festra$' || { echo "no /usr/bin/festra"; exit 1; }
-dpkg-deb -c "$deb" | grep -q './usr/share/man/man1/festra.1' || { echo "no manual page"; exit 1; }
+# The listing goes to a file: grep -q leaving a pipe early kills dpkg-deb's tar.
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q './usr/bin/festra$' "$work/contents" || { echo "no /usr/bin/festra"; exit 1; }
+grep -q './usr/share/man/man1/festra.1' "$work/contents" || { echo "no manual page"; exit 1; }
+for sample in FESTRA.DAT Printer.Nme Printer.Cde fPrint.WIN; do
+  grep -q "./usr/share/festra/$sample\$" "$work/contents" || { echo "no sample $sample"; exit 1; }
+done
 dpkg -x "$deb" "$work/root"
+help=$("$work/root/usr/bin/festra" --help)
+[[ "$help" == */usr/share/festra* ]] || { echo "--help does not name the samples folder"; exit 1; }
 version=$("$work/root/usr/bin/festra" --version)
 echo "$version"
 [ "$version" = "festra $(dpkg-deb -f "$deb" Version)" ] || { echo "version mismatch"; exit 1; }

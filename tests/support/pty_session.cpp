@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -240,6 +241,7 @@ PtySession::PtySession(PtyOptions options) : cols_(options.cols), rows_(options.
   emu_ = std::make_unique<Emulator>(*this, rows_, cols_);
 
   const char* workdir = options.workdir.empty() ? nullptr : options.workdir.c_str();
+  started_ = Clock::now();
   pid_ = fork();
   if (pid_ < 0) {
     close(master_);
@@ -317,6 +319,23 @@ void PtySession::Reap(bool block) {
   status_ = status;
 }
 
+void PtySession::SampleMemory() {
+  if (!Running()) return;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid_));
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) {
+      const long kb = std::atol(line + 6);
+      if (kb > hwmKb_) hwmKb_ = kb;
+      break;
+    }
+  }
+  std::fclose(file);
+}
+
 void PtySession::Feed(const char* data, std::size_t len) {
   received_ += len;
   output_.append(data, len);
@@ -380,18 +399,20 @@ void PtySession::ReadAvailable(int pollMs) {
   FlushReplies();
   if (eof_) {
     // Every slave is closed; only the end of the program is still to come.
-    if (Running() && pollMs > 0) poll(nullptr, 0, pollMs < 5 ? pollMs : 5);
+    if (Running() && pollMs > 0) poll(nullptr, 0, 1);
     Reap(false);
     return;
   }
   pollfd fd{master_, POLLIN, 0};
   const int ready = poll(&fd, 1, pollMs);
+  bool fed = false;
   if (ready > 0) {
     char buffer[8192];
     for (;;) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n > 0) {
         Feed(buffer, static_cast<std::size_t>(n));
+        fed = true;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -399,6 +420,7 @@ void PtySession::ReadAvailable(int pollMs) {
       break;
     }
   }
+  if (fed) SampleMemory();
   Reap(false);
 }
 
@@ -415,6 +437,18 @@ void PtySession::Send(std::string_view bytes) {
     if (Clock::now() > deadline) throw std::runtime_error("the program does not read its input");
     ReadAvailable(10);  // it may be blocked writing to us
   }
+}
+
+PtySession& PtySession::Press(std::string_view keyName) {
+  const std::string_view normal = Key(keyName);
+  const bool cursorKey = normal.size() == 3 && normal.substr(0, 2) == "\x1b[" &&
+                         std::string_view("ABCDHF").find(normal[2]) != std::string_view::npos;
+  if (cursorKey && DecMode(1) == true) {
+    Send(std::string("\x1bO") + normal[2]);
+  } else {
+    Send(normal);
+  }
+  return *this;
 }
 
 bool PtySession::WaitFor(const std::function<bool(const PtySession&)>& ready, Millis timeout) {
@@ -454,6 +488,7 @@ void PtySession::Pump(Millis wait) {
 
 ExitStatus PtySession::WaitExit(Millis timeout) {
   const auto deadline = Clock::now() + timeout;
+  SampleMemory();
   while (Running() && RemainingMs(deadline) > 0) ReadAvailable(std::min(RemainingMs(deadline), 20));
   if (Running()) {
     Kill();

@@ -99,10 +99,9 @@ class PtySession {
 
   // --- input ---
   void Send(std::string_view bytes);
-  PtySession& Press(std::string_view keyName) {
-    Send(Key(keyName));
-    return *this;
-  }
+  // A key by name (see Key) as the terminal sends it now: the cursor keys in
+  // their SS3 form while the program has asked for application cursor keys.
+  PtySession& Press(std::string_view keyName);
 
   // --- waiting ---
   // Reads output until `ready` holds (checked after every chunk) or the time
@@ -154,8 +153,15 @@ class PtySession {
   // Every byte the program wrote, in order.
   const std::string& Output() const { return output_; }
   pid_t Pid() const { return pid_; }
-  // The child's peak resident set in kilobytes, once it has ended.
-  long PeakRssKb() const { return peakRssKb_; }
+  // When the program was started (just before the fork).
+  std::chrono::steady_clock::time_point Started() const { return started_; }
+  // The program's peak resident set in kilobytes: the highest VmHWM the
+  // kernel reported while it ran (its peak since exec), read whenever output
+  // arrived and once more while waiting for its end.
+  long PeakRssKb() const { return hwmKb_; }
+  // wait4's ru_maxrss once it has ended. It counts the copy of the parent
+  // that the fork made before exec, so it is at least the parent's size.
+  long MaxRssKb() const { return peakRssKb_; }
 
  private:
   struct Emulator;
@@ -189,6 +195,9 @@ class PtySession {
   int scanState_ = 0;
   std::string scanBuf_;
   long peakRssKb_ = 0;
+  long hwmKb_ = 0;
+  void SampleMemory();
+  std::chrono::steady_clock::time_point started_;
   struct Watchdog;
   std::unique_ptr<Watchdog> watchdog_;
 };

@@ -69,6 +69,62 @@ TEST(Input, FullQueueDropsTheLateEvents) {
   EXPECT_EQ(MouseEvent.Col, 0);  // cleared when empty
 }
 
+TEST(Input, QueueIndexesWrapAfterSlotHundred) {
+  ScriptedTerminal term;
+  int sent = 0, read = 0;
+  // Three rounds of 60 carry both indexes past slot 100 and back to 1.
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      ++sent;
+      MouseCallback(sent % 80 + 1, sent / 80 + 1, 0);
+    }
+    while (TakeMouseEvent()) {
+      ++read;
+      ASSERT_EQ(MouseEvent.Col, read % 80 + 1) << read;
+      ASSERT_EQ(MouseEvent.Row, read / 80 + 1) << read;
+    }
+  }
+  EXPECT_EQ(read, 180);
+  EXPECT_EQ(MouseQueue.ReadIndex, MouseQueue.WriteIndex);
+  EXPECT_EQ(MouseQueue.ReadIndex, 181 % MouseQueueSlots);
+}
+
+TEST(Input, KeysSetExtendedKeyAndEndAPendingMouseEvent) {
+  ScriptedTerminal term;
+  term.Key(KeyUp).Key('a').Key(KeyF1).Key(KeyEsc);
+  MousePending = true;
+  EXPECT_EQ(GetKey(), KeyUp);
+  EXPECT_TRUE(ExtendedKey);
+  EXPECT_FALSE(MousePending);  // cleared when the wait starts
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_FALSE(ExtendedKey);
+  EXPECT_EQ(ReadRawKey(), KeyF1);
+  EXPECT_TRUE(ExtendedKey);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_TRUE(KeyWaiting());  // looking takes nothing
+  EXPECT_EQ(GetKey(), KeyEsc);
+  EXPECT_FALSE(ExtendedKey);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST(Input, PointerShowsOnlyWhileWaiting) {
+  for (const bool mouse : {true, false}) {
+    ScriptedTerminal term(false, mouse);
+    term.Check([mouse](const ScreenBuffer&) { EXPECT_EQ(MouseVisible(), mouse); });
+    term.Key('x');
+    EXPECT_FALSE(MouseVisible());
+    EXPECT_EQ(GetKey(), 'x');
+    EXPECT_FALSE(MouseVisible());
+    // Showing twice and hiding once hides it: the calls do not nest.
+    ShowMouse();
+    ShowMouse();
+    EXPECT_EQ(MouseVisible(), mouse);
+    HideMouse();
+    EXPECT_FALSE(MouseVisible());
+    EXPECT_EQ(MousePresent(), mouse);
+  }
+}
+
 TEST(Input, KeysComeBeforeQueuedMouseEventsAndWithoutMouseNoneArrive) {
   ScriptedTerminal term(false, false);
   term.Mouse(3, 3, 1).Key('x');

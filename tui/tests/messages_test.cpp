@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/scripted_terminal.h"
 #include "tui/screen.h"
+#include "util/strings.h"
 
 namespace festra {
 namespace {
 
 using testing::FindText;
 using testing::ResetUserInterface;
+using testing::RowText;
 using testing::ScriptedTerminal;
 
 TEST(Messages, ShortMessageBoxGeometry) {
@@ -40,6 +45,45 @@ TEST(Messages, LongMessageBox) {
   });
   term.LeftClick(1, 1);
   ShowMessage("Unable to get enough memory for target file menu options!");
+}
+
+// Over 71 characters the centred box would leave the screen: the widest box
+// that keeps its shadow on it is used, and a text that still does not fit in
+// its line is broken at a blank onto a second line.
+TEST(Messages, TextsTooLongForTheCentredBoxStayOnTheScreen) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;  // as shown, rows 10 on
+  } cases[] = {
+      {std::string(72, 'a'), {std::string(72, 'a')}},
+      {std::string(74, 'b'), {std::string(74, 'b')}},
+      {std::string(40, 'c') + " " + std::string(39, 'd'),
+       {std::string(40, 'c'), std::string(39, 'd')}},
+      {std::string(90, 'e'), {std::string(74, 'e'), std::string(6, 'e')}},
+  };
+  for (const Case& c : cases) {
+    ResetUserInterface();
+    FillArea(1, 1, 80, 25, 0xB0, 0x07);
+    const ScreenBuffer before = Screen;
+    ScriptedTerminal term;
+    const int bottom = 11 + static_cast<int>(c.lines.size());
+    term.Check([&](const ScreenBuffer& s) {
+      EXPECT_EQ(s.Char(1, 9), 0xC9);
+      EXPECT_EQ(s.Char(78, 9), 0xBB);
+      EXPECT_EQ(s.Char(78, bottom), 0xBC);
+      EXPECT_EQ(s.Attr(80, bottom + 1), 0x08);  // the shadow reaches the last column
+      EXPECT_EQ(s.Attr(79, 10), 0x08);
+      for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_EQ(RowText(s, 10 + static_cast<int>(i), 3, 76), CenterText(c.lines[i], 74))
+            << c.text.size();
+      }
+      EXPECT_NE(RowText(s, bottom - 1, 3, 76).find("press any key to continue"), std::string::npos);
+    });
+    term.Key(KeyEnter);
+    ShowMessage(c.text);
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(Screen, before);
+  }
 }
 
 TEST(Messages, IoErrorTexts) {

@@ -68,6 +68,10 @@ TEST_F(ScreenTest, MenuBoxSeparators) {
   EXPECT_EQ(Screen.Char(10, 13), 0xCC);
   EXPECT_EQ(Screen.Char(15, 15), 0xCD);
   EXPECT_EQ(Screen.Attr(32, 16), 0x08);
+  DrawMenuBox(10, 5, 30, 15, 0x1E, 0, false);
+  EXPECT_EQ(Screen.Char(10, 7), 0xCC);
+  EXPECT_EQ(Screen.Char(10, 13), 0xBA);  // no footer line: a side
+  EXPECT_EQ(Screen.Char(15, 13), ' ');
 }
 
 TEST_F(ScreenTest, ToggleFrameIsAnInvolution) {
@@ -88,6 +92,19 @@ TEST_F(ScreenTest, ToggleFrameIsAnInvolution) {
   EXPECT_EQ(Screen.Char(5, 8), 0xC4);
   ToggleFrame(4, 7, 74, 17);
   EXPECT_EQ(Screen, before);
+}
+
+// The two frame tables and the swap list check each other: toggling a box of
+// one style gives the box of its partner style, and the solid style stays.
+TEST_F(ScreenTest, ToggledBoxIsTheBoxOfThePartnerStyle) {
+  const int partner[] = {1, 0, 3, 2, 4};
+  for (int style = 0; style <= 4; ++style) {
+    DrawBox(10, 5, 20, 9, 0x07, partner[style], false);
+    const ScreenBuffer expected = Screen;
+    DrawBox(10, 5, 20, 9, 0x07, style, false);
+    ToggleFrame(10, 5, 20, 9);
+    EXPECT_EQ(Screen, expected) << style;
+  }
 }
 
 TEST_F(ScreenTest, ScrollMovesLinesAndBlanksTheFreedOnes) {

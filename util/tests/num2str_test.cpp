@@ -9,7 +9,7 @@ namespace {
 
 TEST(Num2Str, IntegersAndTheirZero) {
   const std::uint16_t zero16 = 0, max16 = 65535;
-  const std::uint8_t fb = 0xFB, seven = 7, one = 1;
+  const std::uint8_t fb = 0xFB, seven = 7, one = 1, zero8 = 0;
   const std::int32_t minus = -123456;
   const std::int16_t s16 = -300;
   EXPECT_EQ(Num2Str(&zero16, DataUInt16), "");
@@ -19,6 +19,8 @@ TEST(Num2Str, IntegersAndTheirZero) {
   EXPECT_EQ(Num2Str(&minus, DataInt32), "-123456");
   EXPECT_EQ(Num2Str(&s16, DataInt16), "-300");
   EXPECT_EQ(Num2Str(&one, DataBoolean), "True");
+  EXPECT_EQ(Num2Str(&zero8, DataBoolean), "False");  // not emptied like a zero
+  EXPECT_EQ(Num2Str(&zero8, DataUInt8), "");
   EXPECT_EQ(Num2Str(&seven, DataBoolean), "7 Bad Boolean");
 }
 

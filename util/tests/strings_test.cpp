@@ -42,6 +42,8 @@ TEST(Strings, PaddingCutsAndFills) {
 TEST(Strings, StripCharsRemovesEveryListedCharacter) {
   EXPECT_EQ(StripChars("C:\\A B/C\\", " \\/"), "C:ABC");
   EXPECT_EQ(StripChars(std::string(100, 'a'), "").size(), 80u);
+  // Only the first 80 characters of the list count.
+  EXPECT_EQ(StripChars("abc", std::string(80, 'z') + "b"), "abc");
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#include "config/config_file.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/dos_file.h"
+#include "platform/program_stop.h"
+#include "tests/support/scripted_terminal.h"
+#include "tui/messages.h"
+
+namespace festra {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("festra_config_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    Config = ConfigRecord{};
+  }
+  void TearDown() override {
+    fs::current_path(home_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  static Bytes FileBytes() {
+    Bytes out;
+    EXPECT_EQ(ReadFileBytes(ConfigFileName, out), DosOk);
+    return out;
+  }
+  static void WriteFile(const Bytes& bytes) {
+    std::ofstream(ConfigFileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::size_t Entries() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("."), {}));
+  }
+  fs::path home_;
+  fs::path dir_;
+};
+
+void PutText(Bytes& b, std::size_t at, const std::string& text) {
+  b[at] = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 1));
+}
+
+Bytes Encoded(const ConfigRecord& r) {
+  const ConfigBytes b = EncodeConfigRecord(r);
+  return Bytes(b.begin(), b.end());
+}
+
+TEST_F(ConfigFileTest, StartWithoutFileCreatesItWithTheDefaults) {
+  LoadConfig();
+  Bytes expected(300, 0);
+  PutText(expected, 0, DefaultSysopName());
+  PutText(expected, 31, DefaultBbsName());
+  PutText(expected, 70, "C:\\WC30\\EVENT1\\SCREENS\\");
+  PutText(expected, 185, "SCR");
+  PutText(expected, 189, "BBS");
+  PutText(expected, 193, "RIP");
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(Encoded(Config), expected);
+  EXPECT_FALSE(DefaultSysopName().empty());
+  EXPECT_LE(DefaultSysopName().size(), 30u);
+  EXPECT_FALSE(DefaultBbsName().empty());
+  EXPECT_LE(DefaultBbsName().size(), 30u);
+}
+
+TEST_F(ConfigFileTest, ExistingFilesAreTakenAsTheyAreWithoutDefaults) {
+  ConfigRecord full;
+  full.SysopName = "Ann";
+  full.BbsName = "Board";
+  full.SourcePath = "D:\\S\\";
+  full.ArchiveFile = "A.ZIP";
+  full.AnsiFileType = "ANS";
+  full.GraphicSupport = 1;
+  full.BbsPackage = 3;
+  const Bytes whole = Encoded(full);
+
+  // Empty: every field empty or zero, and the file is not written.
+  WriteFile({});
+  LoadConfig();
+  EXPECT_EQ(Config, ConfigRecord{});
+  EXPECT_TRUE(FileBytes().empty());
+
+  // Short: what is there is read, the rest is zero.
+  WriteFile(Bytes(whole.begin(), whole.begin() + 172));
+  LoadConfig();
+  ConfigRecord front;
+  front.SysopName = "Ann";
+  front.BbsName = "Board";
+  front.SourcePath = "D:\\S\\";
+  EXPECT_EQ(Config, front);
+  EXPECT_EQ(FileBytes().size(), 172u);
+
+  WriteFile(whole);
+  LoadConfig();
+  EXPECT_EQ(Config, full);
+}
+
+TEST_F(ConfigFileTest, SaveRewritesTheRecordAndKeepsTailAndPermissions) {
+  ConfigRecord r;
+  r.SysopName = "Old";
+  r.Reserved62.fill(1);
+  r.Reserved121.fill(2);
+  r.Reserved200.fill(3);
+  Bytes file = Encoded(r);
+  for (int i = 0; i < 100; ++i) file.push_back(static_cast<std::uint8_t>(i + 7));
+  WriteFile(file);
+  ::chmod(ConfigFileName, 0640);
+
+  LoadConfig();
+  Config.SysopName = "New";
+  Config.BbsPackage = 5;
+  SaveConfig();
+
+  const Bytes saved = FileBytes();
+  ASSERT_EQ(saved.size(), 400u);
+  r.SysopName = "New";
+  r.BbsPackage = 5;
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 300), Encoded(r));
+  EXPECT_EQ(Bytes(saved.begin() + 300, saved.end()), Bytes(file.begin() + 300, file.end()));
+  struct stat st;
+  ASSERT_EQ(::stat(ConfigFileName, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ConfigFileTest, SaveAfterTheFileWasDeletedBringsDefaultsBack) {
+  LoadConfig();
+  Config.SysopName.clear();
+  Config.BbsName = "Mine";
+  Config.SourcePath.clear();
+  Config.AsciiFileType.clear();
+  Config.ArchiveFile = "X.ZIP";
+  fs::remove(ConfigFileName);
+  SaveConfig();
+
+  ConfigRecord expected;
+  expected.SysopName = DefaultSysopName();
+  expected.BbsName = "Mine";
+  expected.SourcePath = "C:\\WC30\\EVENT1\\SCREENS\\";
+  expected.ArchiveFile = "X.ZIP";
+  expected.AnsiFileType = "SCR";
+  expected.AsciiFileType = "BBS";
+  expected.GraphicFileType = "RIP";
+  EXPECT_EQ(Config, expected);
+  EXPECT_EQ(FileBytes(), Encoded(expected));
+}
+
+// Runs `body` in a child process with a file-size limit of `limit` bytes and
+// gives its exit status (a write past the limit fails as on a full disk).
+int InChild(const std::function<int()>& body, rlim_t limit = RLIM_INFINITY) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ConfigFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole) {
+  LoadConfig();
+  const Bytes before = FileBytes();
+  const int status = InChild(
+      [] {
+        testing::ResetUserInterface();
+        testing::ScriptedTerminal term;
+        bool shown = false;
+        term.Check([&](const ScreenBuffer& s) {
+              shown = testing::FindText(s, IoErrorText(DosDiskWriteError)).first != 0;
+            })
+            .Key(KeyEnter);
+        Config.SysopName = "Changed";
+        SaveConfig();
+        return shown && Config.SysopName == "Changed" ? 0 : 1;
+      },
+      100);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// The stop a start-up or a re-creation ends with: its exit code, or 255 when
+// the call came back or stopped with a wrong line.
+int StopCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ProgramStop& stop) {
+    return stop.Line == "Runtime error " + std::to_string(stop.ExitCode) ? stop.ExitCode : 255;
+  }
+  return 255;
+}
+
+// Makes the current directory read-only for everyone; root, who may write
+// there all the same, goes on as nobody (only ever in a child process).
+void ReadOnlyDirectory() {
+  using fs::perms;
+  fs::permissions(".", perms::owner_read | perms::owner_exec | perms::group_read |
+                           perms::group_exec | perms::others_read | perms::others_exec);
+  if (::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(254);
+  }
+}
+
+TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {
+  struct Case {
+    const char* What;
+    std::function<void()> Setup;
+    std::function<void()> Call;
+    rlim_t Limit;
+    int Code;
+  };
+  const auto gone = [] {
+    fs::create_directory("gone");
+    fs::current_path("gone");
+    fs::remove("../gone");
+  };
+  const Case cases[] = {
+      {"FESTRA.INI is a directory", [] { fs::create_directory(ConfigFileName); }, LoadConfig,
+       RLIM_INFINITY, DosAccessDenied},
+      {"the directory was removed", gone, LoadConfig, RLIM_INFINITY, DosFileNotFound},
+      {"the disk is full", [] {}, LoadConfig, 100, DosDiskWriteError},
+      {"re-created on a full disk", [] {}, SaveConfig, 100, DosDiskWriteError},
+      {"read-only directory", ReadOnlyDirectory, LoadConfig, RLIM_INFINITY, DosAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const int code = InChild(
+        [&] {
+          c.Setup();
+          return StopCode(c.Call);
+        },
+        c.Limit);
+    EXPECT_EQ(code, c.Code);
+    // Nothing half-written is left behind.
+    EXPECT_TRUE(!fs::is_regular_file(ConfigFileName) || FileBytes().size() == 300);
+    fs::permissions(".", fs::perms::owner_all);
+    fs::remove_all(ConfigFileName);
+  }
+}
+
+}  // namespace
+}  // namespace festra

@@ -1,0 +1,23 @@
+#include "holidays/holiday_add.h"
+
+#include "holidays/holiday_field_dialogs.h"
+#include "holidays/holiday_file.h"
+#include "tui/pick_menu.h"
+
+namespace festra {
+
+bool AddHoliday() {
+  HolidayRecord record;
+  if (!EditHolidayField(record, FieldHolidayName)) return false;
+  if (!EditHolidayField(record, FieldScreenTitle)) return false;
+  record.AuthorLock = 0;
+  record.OnOffSwitch = 1;
+  if (!HolidayTypeMenu(record)) return false;
+  for (const int field : {FieldMonth, FieldDay, FieldWeek, FieldShift}) {
+    if (!EditHolidayField(record, field)) return false;
+  }
+  if (!AskYesNo("OK to add new holiday to database?", true)) return false;
+  return AppendHoliday(record);
+}
+
+}  // namespace festra

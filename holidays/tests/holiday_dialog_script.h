@@ -1,0 +1,53 @@
+// Script helpers for the holiday dialogs' tests: moving a menu's bar,
+// answering questions, expecting texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/scripted_terminal.h"
+#include "tui/keys.h"
+
+namespace festra::testing {
+
+// Moves a menu's bar by keys from the item it is on to item `to`, then Enter.
+class Bar {
+ public:
+  explicit Bar(ScriptedTerminal& term) : term_(term) {}
+  Bar& Pick(int to) {
+    for (; at_ < to; ++at_) term_.Key(KeyDown);
+    for (; at_ > to; --at_) term_.Key(KeyUp);
+    term_.Key(KeyEnter);
+    return *this;
+  }
+  // The menu opens again with its bar on the first item.
+  void Reset() { at_ = 1; }
+
+ private:
+  ScriptedTerminal& term_;
+  int at_ = 1;
+};
+
+// Expects the question of AskYesNo and answers it (Yes is the first item).
+inline void Answer(ScriptedTerminal& term, const std::string& question, bool defaultYes, bool yes) {
+  term.Check([question](const ScreenBuffer& s) {
+    EXPECT_NE(FindText(s, question).first, 0) << "expected '" << question << "' on\n"
+                                              << ScreenText(s);
+  });
+  if (yes != defaultYes) term.Key(yes ? KeyUp : KeyDown);
+  term.Key(KeyEnter);
+}
+
+// Expects `text` on the screen at the next wait, on row `row` unless 0.
+inline void ExpectOnScreen(ScriptedTerminal& term, const std::string& text, int row = 0) {
+  term.Check([text, row](const ScreenBuffer& s) {
+    const auto at = FindText(s, text);
+    EXPECT_NE(at.first, 0) << "expected '" << text << "' on\n" << ScreenText(s);
+    if (row != 0 && at.first != 0) {
+      EXPECT_EQ(at.second, row) << text;
+    }
+  });
+}
+
+}  // namespace festra::testing

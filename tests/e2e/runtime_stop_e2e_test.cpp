@@ -1,0 +1,47 @@
+// The real festra in a pseudo-terminal meets a file error it cannot go on
+// from: the terminal is given back first, then "Runtime error N" follows on the
+// main screen and N is the exit code.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/pty_session.h"
+
+namespace festra::e2e {
+namespace {
+
+TEST(RuntimeStopE2e, TerminalIsGivenBackBeforeTheErrorLine) {
+  char pattern[] = "/tmp/festra-stop-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  // A directory where the swap database should be: opening it is refused (5).
+  std::filesystem::create_directory(dir + "/FESTRA.SWP");
+
+  PtyOptions options;
+  options.workdir = dir;
+  options.env = {{"FESTRA_TODAY", "2024-03-15"}};
+  {
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText("Swap Database Options", Millis{10000})) << s.ScreenText();
+    s.Press("Down").Press("Enter");
+    const ExitStatus status = s.WaitExit();
+    ASSERT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, 5);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_FALSE(s.MouseReporting());
+    EXPECT_TRUE(s.CookedMode());
+    EXPECT_TRUE(s.ContainsText("Runtime error 5")) << s.ScreenText();
+    // The line came after the main screen was back, not onto the program's screen.
+    const std::string& out = s.Output();
+    const auto leave = out.rfind("\033[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_GT(out.find("Runtime error 5"), leave);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace festra::e2e
