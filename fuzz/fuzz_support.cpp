@@ -105,6 +105,32 @@ void ScriptTerminalBytes(testing::ScriptedTerminal& term, std::span<const std::u
         "the key decoder still holds input after long pauses");
 }
 
+bool MemoryPorts::Refuse(int service) {
+  // Every seventh call of a chosen service fails.
+  return (refusals_ >> service & 1) != 0 && ++calls_ % 7 == 0;
+}
+
+std::uint8_t MemoryPorts::LptPrintChar(int, std::uint8_t ch) {
+  if (Refuse(0)) return LptOutOfPaper;
+  sent_ += static_cast<char>(ch);
+  return LptNotBusy | LptSelected;
+}
+
+std::uint8_t MemoryPorts::LptReadStatus(int) {
+  return Refuse(1) ? LptIoError : LptNotBusy | LptSelected;
+}
+
+SerialStatus MemoryPorts::ComInit(int, std::uint8_t) {
+  if (Refuse(2)) return {ComTimeOut, 0};
+  return {ComHoldingEmpty | ComShiftEmpty, ComDataSetReady | ComClearToSend};
+}
+
+std::uint8_t MemoryPorts::ComSendChar(int, std::uint8_t ch) {
+  if (Refuse(3)) return 0x9E;
+  sent_ += static_cast<char>(ch);
+  return ComHoldingEmpty | ComShiftEmpty;
+}
+
 void ScriptEscapes(testing::ScriptedTerminal& term, int count) {
   for (int i = 0; i < count; ++i) term.Key(KeyEsc);
 }

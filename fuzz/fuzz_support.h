@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/printer_port.h"
 #include "platform/program_stop.h"
 #include "tests/support/scripted_terminal.h"
 
@@ -59,6 +60,28 @@ class InputReader {
 // that lone escapes and cut-off sequences are reached. At most `maxInputs`.
 void ScriptTerminalBytes(testing::ScriptedTerminal& term, std::span<const std::uint8_t> bytes,
                          std::size_t maxInputs = 4000);
+
+// Printer ports that keep what they are sent. With `refusals` set, the ports
+// report not ready or refuse a character now and then, as a printer out of
+// paper would; bits 0 to 3 pick which of the four services does.
+class MemoryPorts : public PrinterPorts {
+ public:
+  explicit MemoryPorts(std::uint8_t refusals = 0) : refusals_(refusals) {}
+  std::uint8_t LptPrintChar(int port, std::uint8_t ch) override;
+  std::uint8_t LptReadStatus(int port) override;
+  SerialStatus ComInit(int port, std::uint8_t init) override;
+  std::uint8_t ComSendChar(int port, std::uint8_t ch) override;
+  void EndJob() override { ++jobs_; }
+  const std::string& Sent() const { return sent_; }
+  int Jobs() const { return jobs_; }
+
+ private:
+  bool Refuse(int service);
+  std::uint8_t refusals_;
+  std::uint32_t calls_ = 0;
+  std::string sent_;
+  int jobs_ = 0;
+};
 
 // `count` Esc keys: enough to leave any message box and most menus.
 void ScriptEscapes(testing::ScriptedTerminal& term, int count);

@@ -1,14 +1,18 @@
-// FESTRA.DAT as the holiday options find it: loaded, listed for a year and
-// sorted in the three orders.
-// Input: the year (16 bits, 1 to 9999), then the file.
+// FESTRA.DAT as the holiday options find it: loaded, listed for a year,
+// sorted in the three orders, each holiday's edit menu texts made, and the list
+// printed (to ports that keep what they get).
+// Input: the year (16 bits, 1 to 9999), a 16-bit length and that many bytes of
+// terminal input (for the dialog before printing), then the file.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "holidays/holiday_editor.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_sort.h"
+#include "holidays/printed_holiday_list.h"
 #include "util/date.h"
 
 namespace festra::fuzz {
@@ -42,13 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace festra;
   using namespace festra::fuzz;
   EnterScratchDirectory();
+  // The printer files that printing the list reads.
+  static const bool printer =
+      CopySample("fPrint.WIN") && CopySample("Printer.Nme") && CopySample("Printer.Cde");
+  Check(printer, "no sample printer files (set FESTRA_SAMPLES)");
   InputReader in({data, size});
   Today.Year = static_cast<std::uint16_t>(in.Word() % 9999 + 1);
+  const auto keys = in.Block();
   WriteFile(HolidayFileName, in.Rest());
 
   testing::ResetUserInterface();
   testing::ScriptedTerminal term;
-  ScriptEscapes(term, 4);
   HolidayArray array;
   HolidayList list;
   RunDialog([&] {
@@ -73,6 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckSorted(before, list, method);
       }
     }
+    const std::string suffix = YearSuffix(Today.Year);
+    for (std::size_t i = 0; i < list.size() && i < 300; ++i) {
+      const HolidayRecord record = array.Record(LineRecordNumber(list[i]));
+      Check(EditMenuTexts(record, list[i].Text()).size() == 12, "the edit menu lacks items");
+      (void)PrintedHolidayLine(list[i], record, suffix);
+    }
   });
+  if (list.empty()) return 0;
+  MemoryPorts ports;
+  SetPrinterPorts(&ports);
+  ScriptTerminalBytes(term, keys);
+  RunDialog([&] { PrintHolidayList(array, list); });
+  SetPrinterPorts(nullptr);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
 #include "print/printer_files.h"
 #include "swap/swap_record.h"
 
@@ -72,12 +73,70 @@ std::string Click(int col, int row) {
 
 void HolidaySeeds() {
   const Bytes dat = Sample("FESTRA.DAT");
+  // Enter begins printing in the dialog before printing; Esc cancels it.
   for (std::uint16_t year : {1994, 1996, 2000, 2024, 2100})
-    Write("holiday_file", "sample-" + std::to_string(year), Seed().Word(year - 1).Raw(dat));
+    Write("holiday_file", "sample-" + std::to_string(year),
+          Seed().Word(year - 1).Block(Typed(year == 2024 ? Esc : Enter)).Raw(dat));
   Write("holiday_file", "three-records",
-        Seed().Word(1998 - 1).Raw(
-            Bytes(dat.begin(), dat.begin() + std::min<std::size_t>(192, dat.size()))));
-  Write("holiday_file", "short", Seed().Word(1994 - 1).Raw(Bytes(40, 0x41)));
+        Seed()
+            .Word(1998 - 1)
+            .Block(Typed(Enter))
+            .Raw(Bytes(dat.begin(), dat.begin() + std::min<std::size_t>(192, dat.size()))));
+  Write("holiday_file", "short", Seed().Word(1994 - 1).Block(Typed(Enter)).Raw(Bytes(40, 0x41)));
+}
+
+void ConfigSeeds() {
+  ConfigRecord c;
+  c.SysopName = "Sam Sysop";
+  c.BbsName = "The Fault Line BBS";
+  c.SourcePath = "C:\\WC30\\EVENT1\\SCREENS\\";
+  c.ArchiveFile = "HOLISCRN.ZIP";
+  c.AnsiFileType = "SCR";
+  c.AsciiFileType = "BBS";
+  c.GraphicFileType = "RIP";
+  c.GraphicSupport = 1;
+  c.BbsPackage = 4;
+  const auto encoded = EncodeConfigRecord(c);
+  const Bytes ini(encoded.begin(), encoded.end());
+  Write("config_file", "sysop",
+        Seed().Block(Typed(Enter + "Pat" + Enter + Down + Enter + Esc)).Raw(ini));
+  Write("config_file", "packages",
+        Seed()
+            .Block(Typed("\x1b[F" + Up + Up + Up + Enter + Down + Enter + "\x1b[F" + Enter + Enter))
+            .Raw(ini));
+  Write("config_file", "empty", Seed().Block(Typed(Esc)));
+  Bytes longer = ini;
+  longer.resize(400, 0x77);
+  Write("config_file", "longer",
+        Seed().Block(Typed(Down + Enter + "x" + Enter + Esc + Enter)).Raw(longer));
+}
+
+void PrintEngineSeeds() {
+  const Bytes codes = Sample("Printer.Cde");
+  const std::size_t epson = 24 * PrinterCodeRecordSize;
+  const Bytes record =
+      codes.size() >= epson + PrinterCodeRecordSize
+          ? Bytes(codes.begin() + epson, codes.begin() + epson + PrinterCodeRecordSize)
+          : Bytes(PrinterCodeRecordSize, 0);
+  const auto dft = EncodePrinterSettings(DefaultPrinterSettings());
+  const Bytes lpt(dft.begin(), dft.end());
+  PrinterSettings serial = DefaultPrinterSettings();
+  serial.Port = PortCom1;
+  serial.LinesPerPage = 2;
+  const auto serialEncoded = EncodePrinterSettings(serial);
+  const Bytes com(serialEncoded.begin(), serialEncoded.end());
+  const std::string text =
+      "[BON]A Total Of 12 Holidays![BOFF]\r\n"
+      "Price [10%] off   \r\n"
+      "[FF]\r\n"
+      "\xda\xc4\xc4\xc4\xc4\xc4\xbf [lqon][LQOFF][[BON] [CON]tail [\r\n" +
+      std::string(300, 'L') + "\r\n";
+  Write("print_engine", "lpt", Seed().Raw(lpt).Raw(record).Byte(0).Block(Typed("")).Raw(text));
+  Write("print_engine", "com", Seed().Raw(com).Raw(record).Byte(0).Block(Typed("")).Raw(text));
+  Write("print_engine", "refusals",
+        Seed().Raw(lpt).Raw(record).Byte(0x03).Block(Typed("x" + Enter + "y" + Esc)).Raw(text));
+  Write("print_engine", "abort",
+        Seed().Raw(lpt).Raw(record).Byte(0).Block(Typed("a" + Left + Enter)).Raw(text));
 }
 
 void SwapSeeds() {
@@ -283,7 +342,9 @@ int main(int argc, char** argv) {
     festra::samples = argv[1];
     festra::output = argv[2];
     festra::HolidaySeeds();
+    festra::ConfigSeeds();
     festra::SwapSeeds();
+    festra::PrintEngineSeeds();
     festra::PrinterSeeds();
     festra::WindowSeeds();
     festra::InputSeeds();

@@ -124,6 +124,9 @@ e2e::PtyOptions FestraIn(const std::string& dir) {
   e2e::PtyOptions options;
   options.workdir = dir;
   options.env = {{"FESTRA_TODAY", "2024-03-15"}};
+  // Printing goes to files here, never to a device of the machine.
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"})
+    options.env[std::string("FESTRA_") + port] = dir + "/" + port + ".out";
   options.limit = e2e::Millis{120000};
   return options;
 }

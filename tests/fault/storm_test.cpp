@@ -32,9 +32,9 @@ class Storm {
   // One event, as the bytes a terminal sends for it.
   std::string Event() {
     static const char* const keys[] = {
-        "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1b[5~", "\x1b[6~", "\x1bOA",
-        "\x1bOB", "\x1b[2~", "\x1b[3~", "\x7f", "\t", "\x1b[Z", "\x1bOP", "\x1b[1;5B", "\n",
-        "\x1b[27;5;13~", "\x1b[13;5u"};
+        "\x1b[A",  "\x1b[B", "\x1b[C",    "\x1b[D",  "\x1b[H",        "\x1b[F",    "\x1b[5~",
+        "\x1b[6~", "\x1bOA", "\x1bOB",    "\x1b[2~", "\x1b[3~",       "\x7f",      "\t",
+        "\x1b[Z",  "\x1bOP", "\x1b[1;5B", "\n",      "\x1b[27;5;13~", "\x1b[13;5u"};
     const int pick = Below(100);
     // Esc leaves an area (and festra, from its main menu): rarer than the rest.
     if (pick < 45) return keys[Below(std::size(keys))];
@@ -44,13 +44,16 @@ class Storm {
     if (pick < 88) return Click();
     if (pick < 91) return Below(2) ? "\xc3\xa9" : "\xe2\x94\x80";
     if (pick < 94) return "\x1b[" + std::to_string(Below(40)) + (Below(2) ? ";" : "");  // cut off
-    if (pick < 96) return "\x1b[M" + std::string(1, static_cast<char>(32 + Below(4))) +
-                          static_cast<char>(33 + Below(80)) + static_cast<char>(33 + Below(25));
+    if (pick < 96)
+      return "\x1b[M" + std::string(1, static_cast<char>(32 + Below(4))) +
+             static_cast<char>(33 + Below(80)) + static_cast<char>(33 + Below(25));
     if (pick < 97) return "\x1a";  // Ctrl+Z: a program that may not stop goes on
-    // Any other byte but Ctrl+C, which ends the program as SIGINT does.
+    // Any other byte but Ctrl+C, which ends the program as SIGINT does, and
+    // Ctrl+\: around a Ctrl+Z the terminal is given back for a moment, and
+    // there it quits the program as it would quit any.
     char c;
     do c = static_cast<char>(Below(256));
-    while (c == '\x03');
+    while (c == '\x03' || c == '\x1c');
     return std::string(1, c);
   }
 
@@ -134,8 +137,10 @@ TEST(KeyStorm, EveryAreaSurvivesAndLeavesLoadableFiles) {
         ::kill(s->Pid(), SIGTERM);
       }
       const e2e::ExitStatus status = s->WaitExit(Millis{3000});
-      // Its own ends: EXIT (0), or the SIGTERM above.
-      ASSERT_TRUE(status.exited && (status.code == 0 || status.code == 128 + SIGTERM))
+      // Its own ends: EXIT (0), or the SIGTERM above (which finds no handler
+      // when festra is just ending by itself).
+      ASSERT_TRUE(status.exited ? status.code == 0 || status.code == 128 + SIGTERM
+                                : status.signal == SIGTERM && !status.timedOut)
           << report(*s, "ended with code " + std::to_string(status.code) + ", signal " +
                             std::to_string(status.signal) + (status.timedOut ? ", hung" : ""));
     }
