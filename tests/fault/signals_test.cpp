@@ -24,6 +24,17 @@ void MakeChange(e2e::PtySession& s, const Area& area) {
     s.WaitForText("Target File Name:");
     s.Press("Down").Press("Down").Press("Enter");  // On/Off Switch toggled
     s.WaitQuiet(Millis{100});
+  } else if (name == "configuration") {
+    for (int i = 0; i < 7; ++i) s.Press("Down");
+    s.Press("Enter");  // Graphic Support toggled
+    s.WaitQuiet(Millis{100});
+  } else if (name == "holiday database") {
+    s.Press("Down").Press("Enter");  // Edit Holiday
+    s.WaitForText("Select Holiday To Edit");
+    s.Press("Enter");
+    s.WaitForText("Select Item To Edit");
+    s.Press("Down").Press("Down").Press("Down").Press("Enter");  // On/Off Switch
+    s.WaitQuiet(Millis{100});
   } else if (name == "printer set-up") {
     s.Press("Enter");  // the list of printers
     s.WaitForText("Select A Printer");

@@ -72,6 +72,20 @@ Bytes SwapWithFirstTargetOff() {
   return b;
 }
 
+// In the holiday options: record 1 (New Year's Day) deleted, with Yes to the question.
+void DeleteFirstHoliday(PtySession& s) {
+  s.Press("Down").Press("Down").Press("Enter");  // Delete Holiday
+  ASSERT_TRUE(s.WaitForText("Select Holiday To Delete")) << s.ScreenText();
+  s.Press("Enter");
+  ASSERT_TRUE(s.WaitForText("OK to delete New Year's Day?")) << s.ScreenText();
+  s.Press("Up").Press("Enter");  // Yes
+}
+
+Bytes WithoutFirstRecord(Bytes b) {
+  b.erase(b.begin(), b.begin() + 64);
+  return b;
+}
+
 // The run ends with "Runtime error N" below the restored screen, exit code N.
 void ExpectRuntimeError(PtySession& s, int code) {
   const e2e::ExitStatus status = s.WaitExit(Millis{5000});
@@ -130,6 +144,38 @@ TEST_F(WriteFault, PrinterSaveBeyondFileSizeLimitStopsWithOldFileWhole) {
   ExpectUntouched(dir_.Path(), before);
 }
 
+TEST_F(WriteFault, HolidayDeleteBeyondFileSizeLimitStopsWithOldFileWhole) {
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("holiday database"), why, Limited(dir_.Path(), 1000));
+  ASSERT_TRUE(s) << why;
+  DeleteFirstHoliday(*s);
+  ExpectRuntimeError(*s, 101);
+  ExpectUntouched(dir_.Path(), before);
+}
+
+// A failed write of FESTRA.INI is reported and the program goes on.
+TEST_F(WriteFault, ConfigSaveBeyondFileSizeLimitIsReportedWithOldFileWhole) {
+  const DirPicture before = PictureOf(dir_.Path());
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("configuration"), why, Limited(dir_.Path(), 100));
+  ASSERT_TRUE(s) << why;
+  for (int i = 0; i < 7; ++i) s->Press("Down");
+  s->Press("Enter");  // Graphic Support toggled
+  s->Press("End").Press("Enter");
+  WAIT_FOR_TEXT(*s, "Saving New Data. Are you sure?");
+  s->Press("Enter");
+  WAIT_FOR_TEXT(*s, "Disk Write Error!");
+  s->Press("Esc");
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) {
+    return x.ContainsText("Swap Database Options") && !x.ContainsText("Disk Write Error!") &&
+           !x.ContainsText("Sysop Name:");
+  })) << s->ScreenText();
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+  ExpectUntouched(dir_.Path(), before);
+}
+
 TEST_F(WriteFault, SwapSaveOnFullFileSystemStopsWithOldFileWhole) {
   if (!MountSmallFileSystem(160)) GTEST_SKIP() << "cannot mount a small file system here";
   // Fill it up to less room than a new FESTRA.SWP needs.
@@ -163,8 +209,37 @@ TEST_F(WriteFault, SwapSaveOnReadOnlyFileSystemStopsWithOldFileWhole) {
 }
 
 // A directory where a data file should be: the load fails as the program's
-// own rules say (swap file and printer defaults: a run-time error stop).
+// own rules say: FESTRA.INI at start-up, the swap file and the printer
+// defaults with a run-time error stop, the holiday file with a message.
 TEST_F(WriteFault, DirectoryInPlaceOfDataFileStopsTheLoad) {
+  {
+    ScratchDir dir;
+    LayOutDataFiles(dir.Path());
+    fs::remove(dir / "FESTRA.INI");
+    fs::create_directory(dir / "FESTRA.INI");
+    const DirPicture before = PictureOf(dir.Path());
+    PtySession s(FestraIn(dir.Path()));
+    ExpectRuntimeError(s, 5);
+    ExpectUntouched(dir.Path(), before);
+  }
+  {
+    ScratchDir dir;
+    LayOutDataFiles(dir.Path());
+    fs::remove(dir / "FESTRA.DAT");
+    fs::create_directory(dir / "FESTRA.DAT");
+    const DirPicture before = PictureOf(dir.Path());
+    PtySession s(FestraIn(dir.Path()));
+    WAIT_FOR_TEXT(s, "Set Default Printer");
+    s.WaitQuiet(Millis{50});
+    s.Press("Down").Press("Down").Press("Enter");
+    WAIT_FOR_TEXT(s, "File Access Denied!");
+    s.Press("Esc");
+    ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return !x.ContainsText("Access Denied"); }));
+    EXPECT_FALSE(s.ContainsText("Add New Holiday")) << "the holiday options opened";
+    s.Press("Esc");
+    EXPECT_EQ(s.WaitExit().code, 0);
+    ExpectUntouched(dir.Path(), before);
+  }
   for (const auto& [file, area] :
        {std::pair{"FESTRA.SWP", "swap database"}, std::pair{"Printer.Dft", "printer set-up"}}) {
     SCOPED_TRACE(file);
@@ -221,6 +296,72 @@ TEST_F(WriteFault, SwapFileReplacedWhileEditorOpenIsLeftOrOverwrittenWhole) {
   SaveSwap(*s);
   ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
   EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), SwapWithFirstTargetOff());
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+}
+
+TEST_F(WriteFault, HolidayFileRemovedWhileOptionsOpenIsWrittenAnew) {
+  const Bytes old = FileBytes(dir_ / "FESTRA.DAT");
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("holiday database"), why);
+  ASSERT_TRUE(s) << why;
+  fs::remove(dir_ / "FESTRA.DAT");
+  DeleteFirstHoliday(*s);
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) {
+    return x.ContainsText("Add New Holiday") && !x.ContainsText("OK to delete");
+  })) << s->ScreenText();
+  EXPECT_EQ(FileBytes(dir_ / "FESTRA.DAT"), WithoutFirstRecord(old));
+  s->Press("Esc");
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Add New Holiday"); }));
+  s->Press("Esc");
+  EXPECT_EQ(s->WaitExit().code, 0);
+  EXPECT_EQ(TemporaryFiles(dir_.Path()), std::vector<std::string>{});
+}
+
+// Printer.Cde cut short between two print jobs: the second job reports the
+// failed read and prints with the codes the first one read.
+TEST_F(WriteFault, PrinterCodesShortenedBetweenJobsAreReportedAndTheJobPrints) {
+  std::string why;
+  auto s = StartIn(dir_.Path(), AreaNamed("holiday database"), why);
+  ASSERT_TRUE(s) << why;
+  const std::string port = dir_ / "LPT1.out";
+  int readErrors = 0;
+  auto printList = [&] {
+    for (int i = 0; i < 6; ++i) s->Press("Down");
+    s->Press("Enter");  // Print Holidays
+    // Messages about the codes may come before the form, over it and after
+    // it; a blank answers them (Esc there would abort).
+    bool begun = false;
+    for (int step = 0; step < 10; ++step) {
+      s->WaitQuiet(Millis{200});
+      if (s->ContainsText("Disk Read Error!")) {
+        ++readErrors;
+        s->Send(" ");
+        ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Disk Read"); }));
+      } else if (s->ContainsText("Begin Printing") && !begun) {
+        begun = true;
+        s->Press("Enter");
+      } else if (begun && s->ContainsText("Add New Holiday") && !s->ContainsText("PLEASE WAIT") &&
+                 !s->ContainsText("Begin Printing")) {
+        break;
+      }
+    }
+    ASSERT_TRUE(begun && s->ContainsText("Add New Holiday")) << s->ScreenText();
+    s->Press("Home");
+  };
+  printList();
+  const Bytes first = FileBytes(port);
+  ASSERT_GT(first.size(), 1000u) << "the first job printed nothing";
+  EXPECT_EQ(readErrors, 0);
+  // Ten printers left: the chosen one's record (24) is gone.
+  fs::resize_file(dir_ / "Printer.Cde", 10 * PrinterCodeRecordSize);
+  printList();
+  EXPECT_GT(readErrors, 0) << "the failed read was not reported";
+  Bytes twice = first;
+  twice.insert(twice.end(), first.begin(), first.end());
+  EXPECT_EQ(FileBytes(port), twice) << "the second job printed other codes";
+  s->Press("Esc");
+  ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Add New Holiday"); }));
   s->Press("Esc");
   EXPECT_EQ(s->WaitExit().code, 0);
 }
