@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "config/config_record.h"
 #include "holidays/holiday_record.h"
 #include "print/printer_files.h"
 #include "tests/fault/fault_support.h"
@@ -131,6 +132,21 @@ TEST(KillDuringSave, AppendedHolidayIsWholeOrAbsent) {
           if (!std::equal(encoded.begin(), encoded.end(), b.begin() + at)) return false;
         return true;
       });
+  EXPECT_GT(run.saves, 0);
+}
+
+TEST(KillDuringSave, ConfigurationIsOldOrNew) {
+  ScratchDir laid;
+  LayOutDataFiles(laid.Path());
+  const Bytes oldContent = FileBytes(laid / "FESTRA.INI");
+  ConfigRecord changed = DecodeConfigRecord(
+      std::span<const std::uint8_t, ConfigRecordSize>(oldContent.data(), ConfigRecordSize));
+  changed.SysopName = "Another Sysop";
+  changed.GraphicSupport = 1;
+  const auto encoded = EncodeConfigRecord(changed);
+  const Bytes newContent(encoded.begin(), encoded.end());
+  const KillRun run = KillMany("config", "FESTRA.INI", oldContent, newContent, Runs(),
+                               [&](const Bytes& b) { return b == oldContent || b == newContent; });
   EXPECT_GT(run.saves, 0);
 }
 

@@ -3,7 +3,7 @@
 //
 //   fault_save_driver KIND DIR FIRST SECOND
 //
-// KIND is holidays, holiday-append, swap or printer. In DIR it saves the
+// KIND is holidays, holiday-append, config, swap or printer. In DIR it saves the
 // content of the file FIRST, then that of SECOND, and again (holiday-append
 // appends the first record of SECOND each time instead). It writes "R" to
 // standard output when it starts saving and one "." after every save.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "holidays/holiday_file.h"
 #include "platform/program_stop.h"
 #include "print/printer_files.h"
@@ -45,6 +46,10 @@ void Save(const std::string& kind, const Bytes& content) {
   } else if (kind == "holiday-append") {
     AppendHoliday(DecodeHoliday(
         std::span<const std::uint8_t, HolidayRecordSize>(content.data(), HolidayRecordSize)));
+  } else if (kind == "config") {
+    Config = DecodeConfigRecord(
+        std::span<const std::uint8_t, ConfigRecordSize>(content.data(), ConfigRecordSize));
+    SaveConfig();
   } else if (kind == "swap") {
     auto db = std::make_unique<SwapDatabase>(DecodeSwapDatabase(
         std::span<const std::uint8_t, SwapDatabaseSize>(content.data(), SwapDatabaseSize)));
