@@ -1,0 +1,49 @@
+// Printing a file on the chosen printer: the dialog before printing, the port
+// check, then every line with its printer codes expanded, counted into pages
+// and sent character by character to the port, under a progress box from
+// which any key offers to abort.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tui/keys.h"
+
+namespace festra {
+
+// What one call of PrintFile keeps while it prints.
+struct PrintJobState {
+  std::uint16_t Page = 1;
+  std::uint16_t Line = 0;  // lines sent on the current page
+  bool PageBreakPending = false;
+  KeyCode AbortKey = 0;  // Esc ends the job before the next line
+};
+
+// Prints the file (its name cut to 80 characters) after the dialog before
+// printing and the port check; does nothing when either refuses.
+void PrintFile(std::string_view fileName);
+
+// The part of PrintFile after the dialog: the port check, the progress box and
+// the lines, with the current settings and codes.
+void SendFileToPrinter(std::string_view fileName);
+
+// Sends the line, without its trailing blanks, and CR LF (at most 255
+// characters in all). A character the port refuses is offered again until the
+// user presses Esc at the error, which ends the line and sets `abortKey`.
+void SendLine(std::string_view line, KeyCode& abortKey);
+
+// True when printing may start on the chosen port; the user has been told why not.
+bool CheckPortReady();
+// Asks again while the parallel port is not ready; false when the user gave up.
+bool WaitLptReady(KeyCode& abortKey);
+// The serial initialisation byte of the settings' values (each 1-based; a value
+// that is not set counts as the serial form's default).
+std::uint8_t SerialInitByte(std::uint8_t baudRate, std::uint8_t parity, std::uint8_t dataBits,
+                            std::uint8_t stopBits);
+// Sets COM port `com` (0 to 3) up; true when it reports ready.
+bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity, std::uint8_t dataBits,
+                    std::uint8_t stopBits);
+// Takes the waiting key and asks "Abort Print Job?"; Yes sets `abortKey` to Esc.
+void AskAbortPrint(KeyCode& abortKey);
+
+}  // namespace festra

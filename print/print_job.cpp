@@ -1,0 +1,53 @@
+#include "print/print_job.h"
+
+#include <string>
+
+#include "platform/dos_file.h"
+#include "platform/program_stop.h"
+#include "print/print_engine.h"
+#include "print/printer_files.h"
+#include "tui/messages.h"
+
+namespace festra {
+
+namespace {
+
+DosFile spoolFile;
+std::string spoolPending;  // lines not yet written, like a text file's buffer
+constexpr std::size_t SpoolBufferSize = 4096;
+
+void WritePending() {
+  if (spoolPending.empty()) return;
+  if (const auto err = spoolFile.Write(spoolPending.data(), spoolPending.size()))
+    RuntimeErrorStop(err);
+  spoolPending.clear();
+}
+
+}  // namespace
+
+bool BeginPrintJob() {
+  LoadPrinterSettings();
+  LoadPrinterCodes();
+  spoolPending.clear();
+  if (const auto err = spoolFile.Open(SpoolFileName, DosFile::Mode::Create)) {
+    ShowIoError(err);
+    return false;
+  }
+  return true;
+}
+
+void PrintJobLine(std::string_view text) {
+  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
+  spoolPending.append(text);
+  spoolPending.append("\r\n");
+  if (spoolPending.size() >= SpoolBufferSize) WritePending();
+}
+
+void EndPrintJob() {
+  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
+  WritePending();
+  if (const auto err = spoolFile.Close()) RuntimeErrorStop(err);
+  PrintFile(SpoolFileName);
+}
+
+}  // namespace festra

@@ -1,0 +1,409 @@
+#include "print/print_engine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/printer_port.h"
+#include "print/print_job.h"
+#include "print/printer_code_expansion.h"
+#include "print/printer_files.h"
+#include "print/tests/print_test_support.h"
+#include "tui/colour_scheme.h"
+#include "tui/screen.h"
+#include "util/strings.h"
+
+namespace festra {
+namespace {
+
+using testing::ExpectMessage;
+using testing::FindText;
+using testing::ResetUserInterface;
+using testing::RowText;
+using testing::ScreenText;
+using testing::ScriptedTerminal;
+
+// Codes that can be read in the byte stream.
+PrinterCodes MarkerCodes() {
+  PrinterCodes c;
+  c.Entry(CodeFormFeed) = "{FF}";
+  c.Entry(CodeBoldOn) = "{B+}";
+  c.Entry(CodeBoldOff) = "{B-}";
+  c.Entry(CodeLetterQualityOn) = "{LQ+}";
+  c.Entry(CodeLetterQualityOff) = "{LQ-}";
+  return c;
+}
+
+TEST(ExpandPrinterCodes, NamesBecomeTheirCodes) {
+  const PrinterCodes codes = MarkerCodes();
+  const struct {
+    const char* line;
+    const char* sent;
+    bool pageBreak;
+  } cases[] = {
+      {"[BON]A Total Of 12 Holidays![BOFF]", "{B+}A Total Of 12 Holidays!{B-}", false},
+      {"[bon]", "{B+}", false},
+      {"[LQON] and [lqoff]", "{LQ+} and {LQ-}", false},
+      {"Price [10%] off", "Price  off", false},  // no code name: dropped
+      {"[[BON]", "", false},                     // its name is "[BON"
+      {"[CON]x", "x", false},                    // a code name whose code is empty
+      {"[DWOFFX]x[BOLDON]", "x", false},         // names of 6 or more characters
+      {"a]b[BOFF]", "a]b{B-}", false},           // "]" before the first "[" is text
+      {"[]", "", false},
+      {"A[FF]B[ff]C", "A{FF}B{FF}C", true},
+      {"[FF]", "{FF}", true},
+      // A "[" with no "]" after it: the rest of the line is text.
+      {"[BON]x[y", "{B+}x[y", false},
+      {"Total [BON", "Total [BON", false},
+      {"no codes at all", "no codes at all", false},
+  };
+  for (const auto& c : cases) {
+    bool pageBreak = false;
+    EXPECT_EQ(ExpandPrinterCodes(c.line, codes, pageBreak), c.sent) << c.line;
+    EXPECT_EQ(pageBreak, c.pageBreak) << c.line;
+  }
+}
+
+TEST(ExpandPrinterCodes, ResultIsCutTo255) {
+  PrinterCodes codes;
+  codes.Entry(CodeBoldOn) = std::string(40, 'B');
+  bool pageBreak = false;
+  const std::string line = std::string(240, 'x') + "[BON]";
+  EXPECT_EQ(ExpandPrinterCodes(line, codes, pageBreak),
+            std::string(240, 'x') + std::string(15, 'B'));
+}
+
+TEST(TranslateLineChars, BoxCharactersBecomePlain) {
+  std::string all;
+  for (int c = 0xB3; c <= 0xDA; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(TranslateLineChars(all), "||||-=||==-=----|-+||====|=+=-=--==-++--");
+  EXPECT_EQ(TranslateLineChars("\xB2\xDB a|"), "\xB2\xDB a|");
+}
+
+// Every screen the engine shows, in order.
+class ShowingTerminal : public ScriptedTerminal {
+ public:
+  void Present(const ScreenBuffer& screen, const CursorState& cursor) override {
+    ScriptedTerminal::Present(screen, cursor);
+    frames.push_back(screen);
+  }
+  std::vector<ScreenBuffer> frames;
+};
+
+// Ports that keep what they get, refuse when told to and report set statuses.
+class ScriptedPorts : public PrinterPorts {
+ public:
+  ScriptedPorts() { SetPrinterPorts(this); }
+  ~ScriptedPorts() override { SetPrinterPorts(nullptr); }
+  std::uint8_t LptPrintChar(int port, std::uint8_t ch) override {
+    if (Refuse(ch)) return LptIoError;
+    sent.push_back(static_cast<char>(ch));
+    ports.push_back(port);
+    return 0x90;
+  }
+  std::uint8_t LptReadStatus(int) override { return 0x90; }
+  SerialStatus ComInit(int port, std::uint8_t init) override {
+    inits.push_back({port, init});
+    return initStatus;
+  }
+  std::uint8_t ComSendChar(int port, std::uint8_t ch) override {
+    if (Refuse(ch)) return 0x9E;
+    sent.push_back(static_cast<char>(ch));
+    ports.push_back(port);
+    return 0x60;
+  }
+  void EndJob() override { ++jobsEnded; }
+
+  std::string sent;
+  std::vector<int> ports;
+  std::vector<std::pair<int, int>> inits;
+  SerialStatus initStatus{0x60, 0x30};
+  int refuseAt = -1;  // index in `sent` of a character refused ...
+  int refusals = 0;   // ... this many times
+  int jobsEnded = 0;
+
+ private:
+  bool Refuse(std::uint8_t) {
+    if (static_cast<int>(sent.size()) != refuseAt || refusals == 0) return false;
+    --refusals;
+    return true;
+  }
+};
+
+class PrintEngine : public testing::InTempDirectory {
+ protected:
+  void SetUp() override {
+    InTempDirectory::SetUp();
+    ResetUserInterface();
+    for (int n = 1; n <= 4; ++n) {
+      ::unsetenv(("FESTRA_LPT" + std::to_string(n)).c_str());
+      ::unsetenv(("FESTRA_COM" + std::to_string(n)).c_str());
+    }
+    out_ = (dir_ / "printer.out").string();
+    ::setenv("FESTRA_LPT1", out_.c_str(), 1);
+    CurrentPrinterSettings = PrinterSettings{};
+    CurrentPrinterSettings.Name = "Test";
+    CurrentPrinterSettings.LinesPerPage = 60;
+    CurrentPrinterSettings.ExtendedLines = 1;
+    CurrentPrinterCodes = MarkerCodes();
+    term_ = std::make_unique<ShowingTerminal>();
+  }
+  void TearDown() override {
+    term_.reset();
+    ::unsetenv("FESTRA_LPT1");
+    ::unsetenv("FESTRA_COM2");
+    InTempDirectory::TearDown();
+  }
+
+  // Prints a spool file of these bytes; what reached the printer.
+  std::string Print(const std::string& spool) {
+    std::filesystem::remove(out_);
+    testing::WriteBytes(SpoolFileName, std::vector<std::uint8_t>(spool.begin(), spool.end()));
+    SendFileToPrinter(SpoolFileName);
+    const auto bytes = testing::ReadBytes(out_);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // The progress line of every screen that showed one.
+  std::vector<std::string> Progress() const {
+    std::vector<std::string> shown;
+    for (const ScreenBuffer& s : term_->frames) {
+      const std::string row = Trim(RowText(s, 11, 27, 51));
+      if (row.rfind("Page:", 0) == 0) shown.push_back(row);
+    }
+    return shown;
+  }
+
+  std::string out_;
+  std::unique_ptr<ShowingTerminal> term_;
+};
+
+std::string Lines(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += "L" + std::to_string(i) + "\r\n";
+  return s;
+}
+
+TEST_F(PrintEngine, PageEndsAfterLinesPerPageWithAFormFeed) {
+  const std::string sent = Print(Lines(1, 61));
+  EXPECT_EQ(sent, Lines(1, 59) + "L60{FF}\r\nL61\r\n");
+  const auto progress = Progress();
+  ASSERT_EQ(progress.size(), 61u);
+  EXPECT_EQ(progress[0], "Page: 1  Line: 1");
+  EXPECT_EQ(progress[59], "Page: 1  Line: 60");
+  EXPECT_EQ(progress[60], "Page: 2  Line: 1");
+}
+
+TEST_F(PrintEngine, LinesPerPageZeroMakesEveryLineAPage) {
+  CurrentPrinterSettings.LinesPerPage = 0;
+  EXPECT_EQ(Print("a\r\nb\r\nc\r\n"), "a{FF}\r\nb{FF}\r\nc{FF}\r\n");
+  EXPECT_EQ(Progress(),
+            (std::vector<std::string>{"Page: 1  Line: 1", "Page: 2  Line: 1", "Page: 3  Line: 1"}));
+}
+
+TEST_F(PrintEngine, FormFeedCodeStartsTheNextPage) {
+  EXPECT_EQ(Print("A\r\n[FF]\r\nB\r\nx[FF][ff]\r\nC\r\n"), "A\r\n{FF}\r\nB\r\nx{FF}{FF}\r\nC\r\n");
+  EXPECT_EQ(Progress(),
+            (std::vector<std::string>{"Page: 1  Line: 1", "Page: 1  Line: 2", "Page: 2  Line: 1",
+                                      "Page: 2  Line: 2", "Page: 3  Line: 1"}));
+  // A [FF] on the last line of a page is the only form feed of that line.
+  CurrentPrinterSettings.LinesPerPage = 2;
+  EXPECT_EQ(Print("A\r\n[FF]\r\nB\r\n"), "A\r\n{FF}\r\nB\r\n");
+}
+
+TEST_F(PrintEngine, BoxCharactersFollowExtendedLines) {
+  const std::string box = "\xDA\xC4\xC4\xC4\xC4\xC4\xBF";
+  CurrentPrinterCodes.Entry(CodeBoldOn) = "\x1B\xB3";
+  EXPECT_EQ(Print(box + "\r\n[BON]x\r\n"), box + "\r\n\x1B\xB3x\r\n");
+  CurrentPrinterSettings.ExtendedLines = 0;
+  // The codes are translated along with the text.
+  EXPECT_EQ(Print(box + "\r\n[BON]x\r\n"), "-------\r\n\x1B|x\r\n");
+}
+
+TEST_F(PrintEngine, TrailingBlanksLineEndsAndTheCut) {
+  const struct {
+    std::string spool;
+    std::string sent;
+  } cases[] = {
+      {"  lead  inner   \r\n", "  lead  inner\r\n"},
+      {"\r\n   \r\n", "\r\n\r\n"},
+      {"one\ntwo\r\nlast", "one\r\ntwo\r\nlast\r\n"},  // LF alone and no line end
+      {std::string(253, 'a') + "\r\n", std::string(253, 'a') + "\r\n"},
+      {std::string(254, 'a') + "\r\n", std::string(254, 'a') + "\r"},
+      {std::string(300, 'a') + "\r\nnext\r\n", std::string(255, 'a') + "next\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Print(c.spool), c.sent) << c.spool.substr(0, 20);
+}
+
+TEST_F(PrintEngine, EmptySpoolShowsTheBoxAndSendsNothing) {
+  WriteAt(1, 10, 80, std::string(80, '#'), 0x07);
+  const ScreenBuffer before = Screen;
+  EXPECT_EQ(Print(""), "");
+  ASSERT_GE(term_->frames.size(), 2u);
+  const ScreenBuffer& box = term_->frames.front();
+  EXPECT_EQ(RowText(box, 9, 27, 51), "   Printing Print.Tmp    ");
+  EXPECT_EQ(box.Char(25, 8), 0xC9);
+  EXPECT_EQ(box.Char(53, 15), 0xBC);
+  EXPECT_EQ(RowText(box, 12, 27, 51), "     --PLEASE WAIT--     ");
+  EXPECT_EQ(box.Attr(32, 12), ColourScheme.KeyHelpText | 0x80);
+  EXPECT_EQ(RowText(box, 14, 27, 51), "<ANY KEY> Abort Print Job");
+  EXPECT_EQ(box.Attr(27, 14), ColourScheme.KeyHelpKey);
+  EXPECT_TRUE(Progress().empty());
+  EXPECT_EQ(Screen, before);
+  EXPECT_EQ(term_->frames.back(), before);
+}
+
+TEST_F(PrintEngine, KeyDuringPrintingAsksWhetherToAbort) {
+  const std::string spool = "one\r\ntwo\r\nthree\r\n";
+  auto askedAbort = [](const ScreenBuffer& s) {
+    EXPECT_NE(FindText(s, "Abort Print Job?").first, 0) << ScreenText(s);
+  };
+  term_->Key('x').Check(askedAbort).Key(KeyEnter);  // No: the job goes on
+  EXPECT_EQ(Print(spool), spool);
+  term_->Key('x').Check(askedAbort).Keys({KeyUp, KeyEnter});  // Yes: ends after that line
+  EXPECT_EQ(Print(spool), "one\r\n");
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(FindText(Screen, "Printing").first, 0);
+}
+
+TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
+  ::setenv("FESTRA_LPT1", (dir_ / "no-such-dir" / "out").c_str(), 1);
+  const ScreenBuffer before = Screen;
+  ExpectMessage(*term_, "Printer not responding. Please check!");  // any key: try again
+  term_->Check([](const ScreenBuffer& s) {
+    EXPECT_NE(FindText(s, "Printer not responding. Please check!").first, 0);
+  });
+  term_->Key(KeyEsc);
+  SendFileToPrinter(SpoolFileName);
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(Screen, before);
+  for (const ScreenBuffer& s : term_->frames) EXPECT_EQ(FindText(s, "Printing").first, 0);
+}
+
+TEST_F(PrintEngine, DestinationThatFailsWritingEndsTheJobOnEsc) {
+  ::setenv("FESTRA_LPT1", "/dev/full", 1);
+  ExpectMessage(*term_, "Printer not responding. Please check!");
+  term_->Key(KeyEsc);
+  testing::WriteBytes(SpoolFileName, {'a', '\r', '\n', 'b', '\r', '\n'});
+  SendFileToPrinter(SpoolFileName);
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(Progress().size(), 1u);  // the second line was never started
+}
+
+TEST_F(PrintEngine, RefusedCharacterIsSentAgainUntilEsc) {
+  ScriptedPorts ports;
+  ports.refuseAt = 2;  // the "c" of "abc"
+  ports.refusals = 2;
+  ExpectMessage(*term_, "Printer not responding. Please check!");
+  ExpectMessage(*term_, "Printer not responding. Please check!");
+  EXPECT_EQ(Print("abc\r\nd\r\n"), "");
+  EXPECT_EQ(ports.sent, "abc\r\nd\r\n");
+  EXPECT_EQ(ports.jobsEnded, 1);
+  ports.sent.clear();
+  ports.refusals = 1;
+  term_->Key(KeyEsc);  // the rest of the line and the job are dropped
+  Print("abc\r\nd\r\n");
+  EXPECT_EQ(ports.sent, "ab");
+  EXPECT_EQ(ports.jobsEnded, 2);
+}
+
+TEST_F(PrintEngine, SerialInitialisationByte) {
+  ScriptedPorts ports;
+  const struct {
+    std::uint8_t port, baud, parity, data, stop;
+    int com;
+    int init;
+  } cases[] = {
+      {PortCom2, 8, 3, 4, 1, 1, 0xFB},  // 9600, Even, 8 bits, One
+      {PortCom1, 7, 1, 3, 1, 0, 0xC2},  // the serial form's defaults
+      {PortCom1, 0, 0, 0, 0, 0, 0xC2},  // not set: the same defaults
+      {PortCom4, 1, 2, 1, 2, 3, 0x0C},  // 110, Odd, 5 bits, Two
+  };
+  for (const auto& c : cases) {
+    CurrentPrinterSettings.Port = c.port;
+    CurrentPrinterSettings.BaudRate = c.baud;
+    CurrentPrinterSettings.Parity = c.parity;
+    CurrentPrinterSettings.DataBits = c.data;
+    CurrentPrinterSettings.StopBits = c.stop;
+    ports.inits.clear();
+    EXPECT_TRUE(CheckPortReady());
+    EXPECT_EQ(ports.inits, (std::vector<std::pair<int, int>>{{c.com, c.init}}));
+  }
+  CurrentPrinterSettings.Port = PortCom2;
+  EXPECT_EQ(Print("x\r\n"), "");
+  EXPECT_EQ(ports.sent, "x\r\n");
+  EXPECT_EQ(ports.ports, std::vector<int>(3, 1));
+}
+
+TEST_F(PrintEngine, SerialPortNotReady) {
+  ScriptedPorts ports;
+  CurrentPrinterSettings.Port = PortCom3;
+  const struct {
+    SerialStatus status;
+    bool ready;
+  } cases[] = {
+      {{0x60, 0x30}, true},
+      {{0x80, 0x20}, true},
+      {{0x20, 0x30}, false},  // neither time-out nor shift register empty
+      {{0x60, 0x10}, false},  // no data set ready
+  };
+  for (const auto& c : cases) {
+    ports.initStatus = c.status;
+    if (!c.ready) ExpectMessage(*term_, "COM3 not ready. Please check!");
+    EXPECT_EQ(CheckPortReady(), c.ready);
+  }
+  ExpectMessage(*term_, "COM3 not ready. Please check!");
+  Print("x\r\n");
+  EXPECT_EQ(ports.sent, "");
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+TEST_F(PrintEngine, SerialDestinationOnAPseudoTerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ::setenv("FESTRA_COM2", ::ttyname(slave), 1);
+  CurrentPrinterSettings.Port = PortCom2;
+  CurrentPrinterSettings.BaudRate = 6;  // 2400
+  CurrentPrinterSettings.Parity = 3;
+  CurrentPrinterSettings.DataBits = 4;
+  CurrentPrinterSettings.StopBits = 2;
+  testing::WriteBytes(SpoolFileName, {'[', 'B', 'O', 'N', ']', 'H', 'i', '\r', '\n'});
+  SendFileToPrinter(SpoolFileName);
+  termios t{};
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B2400);
+  EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);  // CR LF go out as they are
+  std::string got;
+  char buf[64];
+  pollfd p{master, POLLIN, 0};
+  while (got.size() < 8 && ::poll(&p, 1, 2000) == 1) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got, "{B+}Hi\r\n");
+  ::close(master);
+  ::close(slave);
+}
+
+TEST_F(PrintEngine, MissingFileIsReported) {
+  ExpectMessage(*term_, "Unable to find Nothing.Tmp");
+  PrintFile("Nothing.Tmp");
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+TEST_F(PrintEngine, SpoolFileThatCannotBeCreated) {
+  std::filesystem::create_directory(SpoolFileName);
+  ExpectMessage(*term_, "Unable to find Printer.Cde");
+  ExpectMessage(*term_, "File Access Denied!");
+  EXPECT_FALSE(BeginPrintJob());
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+}  // namespace
+}  // namespace festra
