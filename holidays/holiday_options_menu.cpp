@@ -10,17 +10,11 @@
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_sort.h"
+#include "holidays/printed_holiday_list.h"
 #include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"
-
-// "Print Holidays" prints through the printed holiday list once it is part of
-// the program; until then the item does nothing.
-#if __has_include("holidays/printed_holiday_list.h")
-#include "holidays/printed_holiday_list.h"
-#define FESTRA_HAS_PRINTED_HOLIDAY_LIST 1
-#endif
 
 namespace festra {
 
@@ -109,9 +103,7 @@ class HolidayOptions {
         ChangeExtensions(array_);
         return true;
       case PrintItem:
-#ifdef FESTRA_HAS_PRINTED_HOLIDAY_LIST
         PrintHolidayList(array_, list_);
-#endif
         return true;
       default:
         return true;

@@ -252,10 +252,12 @@ TEST(RealTerminal, EndsOnSignalsAndHangUpWithTheTerminalGivenBack) {
       pty.reset();
     } else {
       leave = pty->Take("\033[?25h");
-      tcgetattr(pty->Master(), &after);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Read the line discipline only once the program has ended: its restore
+    // writes the sequences first and sets the modes after them.
+    if (pty) tcgetattr(pty->Master(), &after);
     if (c.signal != 0) {
       ASSERT_TRUE(WIFSIGNALED(status)) << static_cast<int>(c.how);
       EXPECT_EQ(WTERMSIG(status), c.signal);
