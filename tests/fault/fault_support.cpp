@@ -148,7 +148,7 @@ std::unique_ptr<e2e::PtySession> StartIn(const std::string& dir, const Area& are
   for (int i = 0; i < area.Downs; ++i) s->Press("Down");
   s->Press("Enter");
   if (!s->WaitForText(area.Open, e2e::Millis{3000})) {
-    why = std::string("the ") + area.Name + " did not open (not built yet?)\n" + s->ScreenText();
+    why = std::string("the ") + area.Name + " did not open; the screen:\n" + s->ScreenText();
     return nullptr;
   }
   s->WaitQuiet(e2e::Millis{50});

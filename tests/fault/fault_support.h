@@ -56,8 +56,8 @@ struct Area {
 const std::vector<Area>& WorkingAreas();  // the main menu itself first
 
 e2e::PtyOptions FestraIn(const std::string& dir);
-// Starts festra in `dir` and opens `area`; nullptr when the area does not open
-// (it is not built yet), after `why` has been set.
+// Starts festra in `dir` and opens `area`; nullptr when the area does not
+// open, after `why` has been set.
 std::unique_ptr<e2e::PtySession> StartIn(const std::string& dir, const Area& area, std::string& why,
                                          e2e::PtyOptions options = {});
 

@@ -66,7 +66,7 @@ TEST_P(SignalEnding, EndsAtOnceInEveryAreaWritingNothing) {
     std::string why;
     auto s = StartIn(dir.Path(), area, why);
     if (!s) {
-      std::cout << "[ SKIPPED  ] " << area.Name << ": " << why << "\n";
+      ADD_FAILURE() << why;
       continue;
     }
     MakeChange(*s, area);

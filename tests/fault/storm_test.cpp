@@ -112,12 +112,10 @@ TEST(KeyStorm, EveryAreaSurvivesAndLeavesLoadableFiles) {
       return what + " (seed " + std::to_string(seed) + "; the bytes sent are in " + path +
              "); the screen:\n" + s.ScreenText();
     };
-    bool opened = false;
     while (Clock::now() < end) {
       std::string why;
       auto s = StartIn(dir.Path(), area, why);
-      if (!s) break;
-      opened = true;
+      ASSERT_TRUE(s) << why;
       ++sessions;
       sent.clear();
       while (Clock::now() < end && s->Running()) {
@@ -143,10 +141,6 @@ TEST(KeyStorm, EveryAreaSurvivesAndLeavesLoadableFiles) {
                                 : status.signal == SIGTERM && !status.timedOut)
           << report(*s, "ended with code " + std::to_string(status.code) + ", signal " +
                             std::to_string(status.signal) + (status.timedOut ? ", hung" : ""));
-    }
-    if (!opened) {
-      std::cout << "[ SKIPPED  ] " << area.Name << " did not open\n";
-      continue;
     }
     EXPECT_EQ(LoadAll(dir.Path()), "");
     EXPECT_EQ(TemporaryFiles(dir.Path()), std::vector<std::string>{});
