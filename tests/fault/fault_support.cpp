@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "config/config_file.h"
 #include "holidays/holiday_file.h"
 #include "platform/program_stop.h"
 #include "print/printer_files.h"
@@ -208,6 +209,10 @@ std::string LoadAll(const std::string& dir) {
   attempt("FESTRA.DAT", [] {
     HolidayArray array;
     return LoadHolidays(array);
+  });
+  attempt("FESTRA.INI", [] {
+    LoadConfig();
+    return true;
   });
   attempt("FESTRA.SWP", [] {
     auto db = std::make_unique<SwapDatabase>();
