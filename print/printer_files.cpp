@@ -202,6 +202,8 @@ void LoadPrinterCodes() {
     ShowMessage("Unable to find Printer.Cde");
     return;
   }
+  // Open, position, read and close each report their own failure and the next
+  // step is tried all the same (on a file that did not open each one fails).
   DosFile file;
   std::uint16_t err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
   if (err != DosOk) ShowIoError(err);
@@ -211,7 +213,7 @@ void LoadPrinterCodes() {
   err = record < 0 ? DosSeekError
                    : file.Seek(static_cast<std::uint64_t>(record) * PrinterCodeRecordSize);
   if (err != DosOk) ShowIoError(err);
-  if (err == DosOk) {
+  if (record >= 0) {
     std::array<std::uint8_t, PrinterCodeRecordSize> bytes{};
     std::size_t got = 0;
     err = file.Read(bytes.data(), bytes.size(), got);
@@ -219,7 +221,7 @@ void LoadPrinterCodes() {
     if (err == DosOk) PrinterCodeBuffer = bytes;
     if (err != DosOk) ShowIoError(err);
   }
-  err = file.Close();
+  err = file.IsOpen() ? file.Close() : DosFileNotOpen;
   if (err != DosOk) ShowIoError(err);
 
   const PrinterCodeRecord codes = DecodePrinterCodeRecord(PrinterCodeBuffer);

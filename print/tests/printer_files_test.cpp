@@ -214,6 +214,16 @@ TEST_F(PrinterFiles, UnreadableCodeRecordKeepsTheRecordLastRead) {
   LoadPrinterCodes();
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
   EXPECT_TRUE(term.ScriptDone());
+
+  // A file that cannot be opened: open, position, read and close each tell.
+  std::filesystem::remove("Printer.Cde");
+  std::filesystem::create_directory("Printer.Cde");
+  ExpectMessage(term, "File Access Denied!");
+  for (int step = 0; step < 3; ++step) ExpectMessage(term, "File Not Open!");
+  CurrentPrinterSettings.CodeRecord = 0;
+  LoadPrinterCodes();
+  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
+  EXPECT_TRUE(term.ScriptDone());
 }
 
 TEST_F(PrinterFiles, MissingCodeFileLeavesTheFormFeedOnly) {
