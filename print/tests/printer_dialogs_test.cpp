@@ -386,6 +386,43 @@ TEST_F(PrinterDialogs, ValueMenusWithoutMemoryKeepTheValue) {
   ClearAllocationFailure();
 }
 
+TEST_F(PrinterDialogs, ValueMenusTitlesAndItems) {
+  using Menu = void (*)(std::uint8_t&, KeyCode&);
+  const struct {
+    Menu Select;
+    const char* Title;
+    std::vector<std::string> Items;
+    std::uint8_t Last;  // the value of the last item
+  } cases[] = {
+      {SelectPort,
+       "Select Port",
+       {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"},
+       PortCom4},
+      {SelectBaudRate,
+       "Select Baud Rate",
+       {"110", "150", "300", "600", "1200", "2400", "4800", "9600"},
+       8},
+      {SelectParity, "Select Parity", {"None", "Odd", "Even"}, 3},
+      {SelectDataBits, "Select Data Bits", {"5 Bits", "6 Bits", "7 Bits", "8 Bits"}, 4},
+      {SelectStopBits, "Select Stop Bits", {"One", "Two"}, 2},
+  };
+  for (const auto& c : cases) {
+    ScriptedTerminal term;
+    term.Key(KeyEnter).Check([&c](const ScreenBuffer& s) {
+      // The box's top is on row 5: the title on row 6, the items from row 8.
+      EXPECT_EQ(FindText(s, c.Title).second, 6) << c.Title;
+      for (std::size_t i = 0; i < c.Items.size(); ++i)
+        EXPECT_EQ(FindText(s, c.Items[i]).second, static_cast<int>(8 + i)) << c.Items[i];
+    });
+    term.Key(KeyEnd).Key(KeyEnter);
+    std::uint8_t value = 1;
+    KeyCode key = 0;
+    c.Select(value, key);
+    EXPECT_EQ(value, c.Last) << c.Title;
+    EXPECT_TRUE(term.ScriptDone());
+  }
+}
+
 TEST_F(PrinterDialogs, ValueMenusStoreTheChoice) {
   ScriptedTerminal term;
   term.Key(KeyEnter).Check([](const ScreenBuffer& s) {
