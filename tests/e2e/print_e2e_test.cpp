@@ -120,14 +120,12 @@ TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
   options.workdir = dir_.string();
   options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", printer.string()}};
   PtySession s(options);
-  s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
-  if (!s.Running() && s.Output().find("no terminal layer") != std::string::npos)
-    GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_TRUE(
+      s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000}));
+  ASSERT_TRUE(s.Running()) << s.Output();
 
   ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
-  // Until the holiday options menu arrives the main menu stays where it was.
-  if (!s.WaitForText("Add New Holiday", Millis{5000}))
-    GTEST_SKIP() << "festra has no holiday options menu yet";
+  ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
   ASSERT_TRUE(Choose(s, "Print Holidays")) << s.ScreenText();
   ASSERT_TRUE(s.WaitForText("Begin Printing", Millis{10000})) << s.ScreenText();
   EXPECT_TRUE(s.ContainsText("Epson")) << "the new Printer.Dft's printer";
