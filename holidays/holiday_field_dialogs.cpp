@@ -184,11 +184,10 @@ bool EditHolidayField(HolidayRecord& record, int field) {
     case FieldScreenType:
       if (record.Type == HolidayConstant) {
         record.Type = HolidayVariable;
-        // A day of the month past Saturday is no weekday.
-        if (record.Day > 6) {
-          record.Day = 6;
-          record.Week = 1;
-        }
+        // A day of the month past Saturday is no weekday; a Constant holiday
+        // has no week, so it starts on the first.
+        if (record.Day > 6) record.Day = 6;
+        record.Week = 1;
       } else {
         record.Type = HolidayConstant;
       }

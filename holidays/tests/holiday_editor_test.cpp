@@ -397,10 +397,14 @@ TEST_F(HolidayFieldDialogs, TogglesAndTheTypeSwitch) {
   EXPECT_EQ(r.Day, 6);
   EXPECT_EQ(r.Week, 1);
 
-  HolidayRecord weekday = Holiday("Tue", HolidayConstant, 3, 2, 3);
-  EXPECT_TRUE(EditHolidayField(weekday, FieldScreenType));
-  EXPECT_EQ(weekday.Day, 2) << "a day up to 6 is kept as the weekday";
-  EXPECT_EQ(weekday.Week, 3);
+  // A day up to 6 is kept as the weekday; the week is the first, whatever the
+  // Constant holiday held there (the add leaves it 0).
+  for (const int week : {0, 3}) {
+    HolidayRecord weekday = Holiday("Tue", HolidayConstant, 3, 2, week);
+    EXPECT_TRUE(EditHolidayField(weekday, FieldScreenType));
+    EXPECT_EQ(weekday.Day, 2) << week;
+    EXPECT_EQ(weekday.Week, 1) << week;
+  }
   HolidayRecord other = Holiday("Default", HolidayDefault, 3, 2);
   EXPECT_TRUE(EditHolidayField(other, FieldScreenType));
   EXPECT_EQ(other.Type, HolidayConstant);
@@ -596,11 +600,21 @@ TEST_F(AddHolidayDialog, EscBeforeTheQuestionOrNoAddsNothing) {
   }
 }
 
-TEST_F(AddHolidayDialog, MonthMenuScrollsInTenRows) {
+TEST_F(AddHolidayDialog, TypeMenuIsCentredAndMonthMenuScrollsInTenRows) {
   // The add runs in the options menu's ten rows: December is off the first page.
   WriteDat(DatBytes(ThreeHolidays()));
   ScriptedTerminal term;
-  Script(term, {ConstantSteps()[0], ConstantSteps()[1], ConstantSteps()[2]});
+  Script(term, {ConstantSteps()[0], ConstantSteps()[1]});
+  term.Check([](const ScreenBuffer& s) {
+    const auto constant = FindText(s, "Constant");
+    const auto variable = FindText(s, "Variable");
+    EXPECT_EQ(FindText(s, "Select Holiday Type").second, 7);
+    EXPECT_EQ(constant.second, 9) << "the bar starts on the first item";
+    EXPECT_EQ(variable.second, 10);
+    // Centred in a box as wide as its title: not at the items' left edge.
+    EXPECT_GT(constant.first, FindText(s, "Select Holiday Type").first) << ScreenText(s);
+  });
+  Script(term, {ConstantSteps()[2]});
   term.Check([](const ScreenBuffer& s) {
     EXPECT_NE(FindText(s, "October").first, 0);
     EXPECT_EQ(FindText(s, "November").first, 0) << ScreenText(s);

@@ -147,6 +147,8 @@ TEST_F(HolidaySort, SortMenuChoosesTheMethod) {
           EXPECT_NE(FindText(s, "No Sort").first, 0);
           EXPECT_NE(FindText(s, "Sort By Name").first, 0);
           EXPECT_NE(FindText(s, "Sort By Date").first, 0);
+          // The items are centred: the shorter one starts further right.
+          EXPECT_GT(FindText(s, "No Sort").first, FindText(s, "Sort By Name").first);
         })
         .Keys({KeyDown, KeyDown, KeyEnter});
     SortHolidaysMenu(list, method);

@@ -49,31 +49,77 @@ class SampleHolidays : public HolidayFileTest {
   }
 };
 
-TEST_F(SampleHolidays, DatesOf1995) {
-  const auto dates = DatesFor(1995);
-  const std::map<std::string, std::string> expected = {
-      {"New Year's Day", "01/01"},
-      {"New Year's Eve", "12/31"},
-      {"Martin Luther King Day", "01/16"},
-      {"Presidents' Day", "02/20"},
-      {"Mother's Day", "05/14"},
-      {"Memorial Day", "05/29"},
-      {"Father's Day", "06/18"},
-      {"Labor Day", "09/04"},
-      {"Election Day", "11/07"},
-      {"Thanksgiving", "11/23"},
-      {"Day after Thanksgiving", "11/24"},
-      {"Christmas Eve", "12/24"},
-      {"Boxing Day", "12/26"},
-      {"Friday the 13th", "10/13 01/13"},
-      {"Secretaries' Day", "04/26"},
-      {"Mardi Gras", "02/28"},
-      {"Easter", "04/16"},
-      {"Hanukkah", "10/18"},
+TEST_F(SampleHolidays, DatesOfSeveralYears) {
+  struct Case {
+    int year;
+    std::map<std::string, std::string> dates;
+  } cases[] = {
+      {1995,
+       {
+           {"New Year's Day", "01/01"},
+           {"New Year's Eve", "12/31"},
+           {"Martin Luther King Day", "01/16"},
+           {"Presidents' Day", "02/20"},
+           {"Mother's Day", "05/14"},
+           {"Memorial Day", "05/29"},
+           {"Father's Day", "06/18"},
+           {"Labor Day", "09/04"},
+           {"Election Day", "11/07"},
+           {"Thanksgiving", "11/23"},
+           {"Day after Thanksgiving", "11/24"},
+           {"Christmas Eve", "12/24"},
+           {"Boxing Day", "12/26"},
+           {"Friday the 13th", "10/13 01/13"},
+           {"Secretaries' Day", "04/26"},
+           {"Mardi Gras", "02/28"},
+           {"Easter", "04/16"},
+           {"Hanukkah", "10/18"},
+       }},
+      // A leap year inside the table.
+      {1996,
+       {
+           {"Martin Luther King Day", "01/15"},
+           {"Presidents' Day", "02/19"},
+           {"Mother's Day", "05/12"},
+           {"Memorial Day", "05/27"},
+           {"Father's Day", "06/16"},
+           {"Labor Day", "09/02"},
+           {"Columbus Day", "10/14"},
+           {"Election Day", "11/05"},
+           {"Thanksgiving", "11/28"},
+           {"Friday the 13th", "12/13 09/13"},
+           {"Secretaries' Day", "04/24"},
+           {"Mardi Gras", "02/20"},
+           {"Good Friday", "04/05"},
+           {"Easter", "04/07"},
+           {"Pentecost", "05/26"},
+           {"Yom Kippur", "09/23"},
+       }},
+      // A year past the table: its holidays have no date.
+      {2026,
+       {
+           {"Martin Luther King Day", "01/19"},
+           {"Presidents' Day", "02/16"},
+           {"Mother's Day", "05/10"},
+           {"Memorial Day", "05/25"},
+           {"Father's Day", "06/21"},
+           {"Labor Day", "09/07"},
+           {"Columbus Day", "10/12"},
+           {"Election Day", "11/03"},
+           {"Thanksgiving", "11/26"},
+           {"Day after Thanksgiving", "11/27"},
+           {"Friday the 13th", "03/13 11/13 02/13"},
+           {"Secretaries' Day", "04/22"},
+           {"Easter", "     "},
+           {"Hanukkah", "     "},
+       }},
   };
-  for (const auto& [name, date] : expected) {
-    ASSERT_TRUE(dates.count(name)) << name;
-    EXPECT_EQ(dates.at(name), date) << name;
+  for (const auto& c : cases) {
+    const auto dates = DatesFor(c.year);
+    for (const auto& [name, date] : c.dates) {
+      ASSERT_TRUE(dates.count(name)) << name;
+      EXPECT_EQ(dates.at(name), date) << name << " in " << c.year;
+    }
   }
 }
 
@@ -110,11 +156,9 @@ TEST_F(SampleHolidays, HoldsTheTableHolidaysInTheTablesOrderAndOneLock) {
   EXPECT_TRUE(friday13);
   EXPECT_TRUE(secretaries);
 
-  // 1997's row ends in zero pairs; after 2000 the table holidays have no date.
+  // 1997's row ends in zero pairs.
   EXPECT_EQ(DatesFor(1997).at("Passover"), "00/00");
   EXPECT_EQ(DatesFor(1997).at("Easter"), "03/30");
-  EXPECT_EQ(DatesFor(2026).at("Easter"), "     ");
-  EXPECT_EQ(DatesFor(2026).at("Friday the 13th"), "03/13 11/13 02/13");
 }
 
 }  // namespace

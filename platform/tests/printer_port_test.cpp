@@ -149,8 +149,9 @@ TEST_F(PrinterPortTest, PipeFeedsTheCommandAndKeepsItsOutputOffTheScreen) {
 
 TEST_F(PrinterPortTest, CommandThatStopsReadingRefusesWithoutEndingTheProgram) {
   const fs::path closed = dir_ / "closed";
-  // It lives on after closing its input, so that the first look finds it running.
-  Set("FESTRA_LPT1", "|exec 0<&-; touch '" + closed.string() + "'; exec sleep 1");
+  // The command stays alive a moment after closing its input, so that the
+  // first look finds it running however quickly the shell gets there.
+  Set("FESTRA_LPT1", "|exec 0<&-; touch '" + closed.string() + "'; sleep 1");
   ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
   for (int i = 0; i < 500 && !fs::exists(closed); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
