@@ -146,10 +146,10 @@ class ScriptedPorts : public PrinterPorts {
   }
 };
 
-class PrintEngine : public testing::InTempDirectory {
+class PrintEngine : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    InTempDirectory::SetUp();
+    InScratchDir::SetUp();
     ResetUserInterface();
     for (int n = 1; n <= 4; ++n) {
       ::unsetenv(("FESTRA_LPT" + std::to_string(n)).c_str());
@@ -168,7 +168,7 @@ class PrintEngine : public testing::InTempDirectory {
     term_.reset();
     ::unsetenv("FESTRA_LPT1");
     ::unsetenv("FESTRA_COM2");
-    InTempDirectory::TearDown();
+    InScratchDir::TearDown();
   }
 
   // Prints a spool file of these bytes; what reached the printer.
@@ -284,7 +284,7 @@ TEST_F(PrintEngine, KeyDuringPrintingAsksWhetherToAbort) {
 TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
   ::setenv("FESTRA_LPT1", (dir_ / "no-such-dir" / "out").c_str(), 1);
   const ScreenBuffer before = Screen;
-  ExpectMessage(*term_, "Printer not responding. Please check!");  // any key: try again
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');  // any key: try again
   term_->Check([](const ScreenBuffer& s) {
     EXPECT_NE(FindText(s, "Printer not responding. Please check!").first, 0);
   });
@@ -297,7 +297,7 @@ TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
 
 TEST_F(PrintEngine, DestinationThatFailsWritingEndsTheJobOnEsc) {
   ::setenv("FESTRA_LPT1", "/dev/full", 1);
-  ExpectMessage(*term_, "Printer not responding. Please check!");
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   term_->Key(KeyEsc);
   testing::WriteBytes(SpoolFileName, {'a', '\r', '\n', 'b', '\r', '\n'});
   SendFileToPrinter(SpoolFileName);
@@ -309,8 +309,8 @@ TEST_F(PrintEngine, RefusedCharacterIsSentAgainUntilEsc) {
   ScriptedPorts ports;
   ports.refuseAt = 2;  // the "c" of "abc"
   ports.refusals = 2;
-  ExpectMessage(*term_, "Printer not responding. Please check!");
-  ExpectMessage(*term_, "Printer not responding. Please check!");
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   EXPECT_EQ(Print("abc\r\nd\r\n"), "");
   EXPECT_EQ(ports.sent, "abc\r\nd\r\n");
   EXPECT_EQ(ports.jobsEnded, 1);
@@ -364,7 +364,7 @@ TEST_F(PrintEngine, ParallelPortIsReadyWhenNotBusyAndSelected) {
   ScriptedPorts ports;
   // Not busy alone, selected alone, an error: asked again each time.
   ports.readStatuses = {0x80, 0x10, 0x08, 0xB0};
-  for (int i = 0; i < 3; ++i) ExpectMessage(*term_, "Printer not responding. Please check!");
+  for (int i = 0; i < 3; ++i) ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   EXPECT_TRUE(CheckPortReady());
   EXPECT_TRUE(ports.readStatuses.empty());
   ports.readStatuses = {0x00};
@@ -415,10 +415,10 @@ TEST_F(PrintEngine, SerialPortNotReady) {
   };
   for (const auto& c : cases) {
     ports.initStatus = c.status;
-    if (!c.ready) ExpectMessage(*term_, "COM3 not ready. Please check!");
+    if (!c.ready) ExpectMessage(*term_, "COM3 not ready. Please check!", ' ');
     EXPECT_EQ(CheckPortReady(), c.ready);
   }
-  ExpectMessage(*term_, "COM3 not ready. Please check!");
+  ExpectMessage(*term_, "COM3 not ready. Please check!", ' ');
   Print("x\r\n");
   EXPECT_EQ(ports.sent, "");
   EXPECT_TRUE(term_->ScriptDone());
@@ -454,15 +454,15 @@ TEST_F(PrintEngine, SerialDestinationOnAPseudoTerminal) {
 }
 
 TEST_F(PrintEngine, MissingFileIsReported) {
-  ExpectMessage(*term_, "Unable to find Nothing.Tmp");
+  ExpectMessage(*term_, "Unable to find Nothing.Tmp", ' ');
   PrintFile("Nothing.Tmp");
   EXPECT_TRUE(term_->ScriptDone());
 }
 
 TEST_F(PrintEngine, SpoolFileThatCannotBeCreated) {
   std::filesystem::create_directory(SpoolFileName);
-  ExpectMessage(*term_, "Unable to find Printer.Cde");
-  ExpectMessage(*term_, "File Access Denied!");
+  ExpectMessage(*term_, "Unable to find Printer.Cde", ' ');
+  ExpectMessage(*term_, "File Access Denied!", ' ');
   EXPECT_FALSE(BeginPrintJob());
   EXPECT_TRUE(term_->ScriptDone());
 }

@@ -2,7 +2,6 @@
 // through the scripted terminal on the sample printer files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "print/port_value_menus.h"
@@ -33,15 +32,11 @@ constexpr int ItemLaserJet = 3;
 constexpr int ItemProprinter = 4;
 constexpr int ItemEpson = 8;
 
-class PrinterDialogs : public testing::InTempDirectory {
+class PrinterDialogs : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    InTempDirectory::SetUp();
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    for (const char* name : {"Printer.Nme", "Printer.Cde", "fPrint.WIN"}) {
-      fs::copy_file(fs::path(samples) / name, name);
-    }
+    InScratchDir::SetUp();
+    testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ResetUserInterface();
     for (int row = 1; row <= ScreenRows; ++row) WriteAt(1, row, 80, Replicate('.', 80), 0x07);
     background_ = Screen;
@@ -317,9 +312,9 @@ TEST_F(PrinterDialogs, EmptyPrinterNameWithoutPrinterFilesEnds) {
   fs::remove("Printer.Nme");
   fs::remove("Printer.Cde");
   ScriptedTerminal term;
-  ExpectMessage(term, "Unable to find Printer.Nme");
-  ExpectMessage(term, "Unable to find Printer.Cde");
-  ExpectMessage(term, "No printer chosen. Unable to print!");
+  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
+  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
+  ExpectMessage(term, "No printer chosen. Unable to print!", ' ');
   EXPECT_FALSE(PrintOptionsDialog());
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(Screen, background_);
@@ -336,7 +331,7 @@ TEST_F(PrinterDialogs, PrinterListFailuresEndTheSetUp) {
   for (const auto& c : cases) {
     WriteBytes("Printer.Nme", std::vector<std::uint8_t>(c.Size, 0));
     ScriptedTerminal term;
-    ExpectMessage(term, c.Message);
+    ExpectMessage(term, c.Message, ' ');
     PrinterSetupDialog();
     EXPECT_TRUE(term.ScriptDone()) << c.Size;
     EXPECT_EQ(Screen, background_);
@@ -374,7 +369,7 @@ TEST_F(PrinterDialogs, ValueMenusWithoutMemoryKeepTheValue) {
   };
   for (const auto& c : cases) {
     ScriptedTerminal term;
-    ExpectMessage(term, c.Message);
+    ExpectMessage(term, c.Message, ' ');
     FailAllocationAfter(0);
     std::uint8_t value = 2;
     KeyCode key = KeyDown;
