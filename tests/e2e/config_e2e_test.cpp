@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "platform/dos_file.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 
 class ConfigE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/festra-config-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   PtyOptions Festra() const {
     PtyOptions options;
     options.workdir = dir_;
@@ -37,7 +31,8 @@ class ConfigE2e : public ::testing::Test {
     return bytes;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  std::string dir_ = scratch_.Path().string();
 };
 
 // True when the binary has no terminal layer yet: it says so and ends at once.
