@@ -35,21 +35,21 @@ class ConfigE2e : public ::testing::Test {
   std::string dir_ = scratch_.Path().string();
 };
 
-// True when the binary has no terminal layer yet: it says so and ends at once.
+// True when the binary ended at once, saying it has no terminal layer.
 bool LacksTerminalLayer(PtySession& s) {
   s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
   return !s.Running() && s.Output().find("no terminal layer") != std::string::npos;
 }
 
-#define SKIP_WITHOUT_TERMINAL_LAYER(s) \
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet"
+#define ASSERT_TERMINAL_LAYER(s) \
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer"
 
 #define ASSERT_SHOWS(s, text) \
   ASSERT_TRUE((s).WaitForText(text, Millis{10000})) << (text) << "\n" << (s).ScreenText()
 
 TEST_F(ConfigE2e, SourcePathAndPackageAreSavedIntoTheFile) {
   PtySession s(Festra());
-  SKIP_WITHOUT_TERMINAL_LAYER(s);
+  ASSERT_TERMINAL_LAYER(s);
   ASSERT_SHOWS(s, "Configure Festra!");
   // Created at start-up with the defaults.
   ConfigRecord expected;
@@ -117,7 +117,7 @@ TEST_F(ConfigE2e, StartUpStopsWhenFestraIniCannotBeMade) {
     PtyOptions options = Festra();
     options.argv = {"/bin/sh", "-c", c.Shell + "; exec \"$0\"", binary};
     PtySession s(options);
-    SKIP_WITHOUT_TERMINAL_LAYER(s);
+    ASSERT_TERMINAL_LAYER(s);
     const ExitStatus status = s.WaitExit(Millis{10000});
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, c.Code);

@@ -73,7 +73,7 @@ bool ListShows(PtySession& s, const std::vector<std::string>& lines) {
 
 TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   PtySession s(Festra("1996-03-15"));
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer";
   ASSERT_SHOWN(s, "Holiday Database Options");
   s.Press("Down").Press("Down").Press("Enter");
   ASSERT_SHOWN(s, "Global Extension Change");

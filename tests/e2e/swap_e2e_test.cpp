@@ -44,7 +44,7 @@ void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::st
 
 TEST_F(SwapE2e, EditedTargetIsSavedByteForByte) {
   PtySession s(Festra());
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer";
   WAIT_FOR_TEXT(s, "Swap Database Options");
   s.Press("Down").Press("Enter");
   WAIT_FOR_TEXT(s, "Edit Target File Data");
