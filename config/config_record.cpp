@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/byte_fields.h"
+
 namespace festra {
 
 namespace {
@@ -38,17 +40,6 @@ static_assert(ConfigRecordSize ==
 
 using Bytes = std::span<const std::uint8_t, ConfigRecordSize>;
 
-std::string GetText(Bytes b, std::size_t at, std::size_t max) {
-  const std::size_t len = std::min<std::size_t>(b[at], max);
-  return std::string(reinterpret_cast<const char*>(b.data() + at + 1), len);
-}
-
-void PutText(ConfigBytes& b, std::size_t at, std::size_t max, const std::string& text) {
-  const std::size_t len = std::min(text.size(), max);
-  b[at] = static_cast<std::uint8_t>(len);
-  std::copy_n(text.begin(), len, b.begin() + static_cast<std::ptrdiff_t>(at + 1));
-}
-
 template <std::size_t N>
 void GetBlock(Bytes b, std::size_t at, std::array<std::uint8_t, N>& out) {
   std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), N, out.begin());
@@ -63,17 +54,16 @@ void PutBlock(ConfigBytes& b, std::size_t at, const std::array<std::uint8_t, N>&
 
 ConfigRecord DecodeConfigRecord(Bytes b) {
   ConfigRecord r;
-  r.SysopName = GetText(b, SysopNameAt, SysopNameMax);
-  r.BbsName = GetText(b, BbsNameAt, BbsNameMax);
+  r.SysopName = ReadCountedText(b, SysopNameAt, SysopNameMax);
+  r.BbsName = ReadCountedText(b, BbsNameAt, BbsNameMax);
   GetBlock(b, Reserved62At, r.Reserved62);
-  r.SourcePath = GetText(b, SourcePathAt, SourcePathMax);
+  r.SourcePath = ReadCountedText(b, SourcePathAt, SourcePathMax);
   GetBlock(b, Reserved121At, r.Reserved121);
-  r.ArchiveFile = GetText(b, ArchiveFileAt, ArchiveFileMax);
-  r.AnsiFileType = GetText(b, AnsiFileTypeAt, FileTypeMax);
-  r.AsciiFileType = GetText(b, AsciiFileTypeAt, FileTypeMax);
-  r.GraphicFileType = GetText(b, GraphicFileTypeAt, FileTypeMax);
-  r.GraphicSupport =
-      static_cast<std::uint16_t>(b[GraphicSupportAt] | (b[GraphicSupportAt + 1] << 8));
+  r.ArchiveFile = ReadCountedText(b, ArchiveFileAt, ArchiveFileMax);
+  r.AnsiFileType = ReadCountedText(b, AnsiFileTypeAt, FileTypeMax);
+  r.AsciiFileType = ReadCountedText(b, AsciiFileTypeAt, FileTypeMax);
+  r.GraphicFileType = ReadCountedText(b, GraphicFileTypeAt, FileTypeMax);
+  r.GraphicSupport = ReadU16LE(b, GraphicSupportAt);
   r.BbsPackage = b[BbsPackageAt];
   GetBlock(b, Reserved200At, r.Reserved200);
   return r;
@@ -81,17 +71,16 @@ ConfigRecord DecodeConfigRecord(Bytes b) {
 
 ConfigBytes EncodeConfigRecord(const ConfigRecord& r) {
   ConfigBytes b{};
-  PutText(b, SysopNameAt, SysopNameMax, r.SysopName);
-  PutText(b, BbsNameAt, BbsNameMax, r.BbsName);
+  WriteCountedText(b, SysopNameAt, SysopNameMax, r.SysopName);
+  WriteCountedText(b, BbsNameAt, BbsNameMax, r.BbsName);
   PutBlock(b, Reserved62At, r.Reserved62);
-  PutText(b, SourcePathAt, SourcePathMax, r.SourcePath);
+  WriteCountedText(b, SourcePathAt, SourcePathMax, r.SourcePath);
   PutBlock(b, Reserved121At, r.Reserved121);
-  PutText(b, ArchiveFileAt, ArchiveFileMax, r.ArchiveFile);
-  PutText(b, AnsiFileTypeAt, FileTypeMax, r.AnsiFileType);
-  PutText(b, AsciiFileTypeAt, FileTypeMax, r.AsciiFileType);
-  PutText(b, GraphicFileTypeAt, FileTypeMax, r.GraphicFileType);
-  b[GraphicSupportAt] = static_cast<std::uint8_t>(r.GraphicSupport & 0xFF);
-  b[GraphicSupportAt + 1] = static_cast<std::uint8_t>(r.GraphicSupport >> 8);
+  WriteCountedText(b, ArchiveFileAt, ArchiveFileMax, r.ArchiveFile);
+  WriteCountedText(b, AnsiFileTypeAt, FileTypeMax, r.AnsiFileType);
+  WriteCountedText(b, AsciiFileTypeAt, FileTypeMax, r.AsciiFileType);
+  WriteCountedText(b, GraphicFileTypeAt, FileTypeMax, r.GraphicFileType);
+  WriteU16LE(b, GraphicSupportAt, r.GraphicSupport);
   b[BbsPackageAt] = r.BbsPackage;
   PutBlock(b, Reserved200At, r.Reserved200);
   return b;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/byte_fields.h"
 #include "util/strings.h"
 
 namespace festra {
@@ -22,39 +23,18 @@ static_assert(ScreenFileAt == NameAt + 1 + HolidayNameMax);
 static_assert(AuthorLockAt == ScreenFileAt + 1 + HolidayScreenFileMax);
 static_assert(ReservedAt + HolidayReservedSize == HolidayRecordSize);
 
-std::string ReadText(std::span<const std::uint8_t, HolidayRecordSize> bytes, std::size_t at,
-                     std::size_t max) {
-  const std::size_t len = std::min<std::size_t>(bytes[at], max);
-  return std::string(reinterpret_cast<const char*>(bytes.data() + at + 1), len);
-}
-
-void WriteText(HolidayRecordBytes& bytes, std::size_t at, std::size_t max, std::string_view text) {
-  const std::size_t len = std::min(text.size(), max);
-  bytes[at] = static_cast<std::uint8_t>(len);
-  std::copy_n(text.begin(), len, bytes.begin() + static_cast<std::ptrdiff_t>(at + 1));
-}
-
-std::uint16_t ReadWord(std::span<const std::uint8_t, HolidayRecordSize> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void WriteWord(HolidayRecordBytes& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 HolidayRecord DecodeHoliday(std::span<const std::uint8_t, HolidayRecordSize> bytes) {
   HolidayRecord r;
-  r.Name = ReadText(bytes, NameAt, HolidayNameMax);
-  r.ScreenFileName = ReadText(bytes, ScreenFileAt, HolidayScreenFileMax);
+  r.Name = ReadCountedText(bytes, NameAt, HolidayNameMax);
+  r.ScreenFileName = ReadCountedText(bytes, ScreenFileAt, HolidayScreenFileMax);
   r.AuthorLock = bytes[AuthorLockAt];
   r.OnOffSwitch = bytes[OnOffAt];
   r.Type = static_cast<HolidayType>(bytes[TypeAt]);
-  r.Month = ReadWord(bytes, MonthAt);
-  r.Day = ReadWord(bytes, DayAt);
-  r.Week = ReadWord(bytes, WeekAt);
+  r.Month = ReadU16LE(bytes, MonthAt);
+  r.Day = ReadU16LE(bytes, DayAt);
+  r.Week = ReadU16LE(bytes, WeekAt);
   r.Shift = static_cast<std::int8_t>(bytes[ShiftAt]);
   std::copy_n(bytes.begin() + ReservedAt, HolidayReservedSize, r.Reserved.begin());
   return r;
@@ -62,14 +42,14 @@ HolidayRecord DecodeHoliday(std::span<const std::uint8_t, HolidayRecordSize> byt
 
 HolidayRecordBytes EncodeHoliday(const HolidayRecord& r) {
   HolidayRecordBytes bytes{};
-  WriteText(bytes, NameAt, HolidayNameMax, r.Name);
-  WriteText(bytes, ScreenFileAt, HolidayScreenFileMax, r.ScreenFileName);
+  WriteCountedText(bytes, NameAt, HolidayNameMax, r.Name);
+  WriteCountedText(bytes, ScreenFileAt, HolidayScreenFileMax, r.ScreenFileName);
   bytes[AuthorLockAt] = r.AuthorLock;
   bytes[OnOffAt] = r.OnOffSwitch;
   bytes[TypeAt] = static_cast<std::uint8_t>(r.Type);
-  WriteWord(bytes, MonthAt, r.Month);
-  WriteWord(bytes, DayAt, r.Day);
-  WriteWord(bytes, WeekAt, r.Week);
+  WriteU16LE(bytes, MonthAt, r.Month);
+  WriteU16LE(bytes, DayAt, r.Day);
+  WriteU16LE(bytes, WeekAt, r.Week);
   bytes[ShiftAt] = static_cast<std::uint8_t>(r.Shift);
   std::copy(r.Reserved.begin(), r.Reserved.end(), bytes.begin() + ReservedAt);
   return bytes;

@@ -5,6 +5,7 @@
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
 #include "tui/messages.h"
+#include "util/byte_fields.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
 
@@ -42,27 +43,6 @@ constexpr std::size_t CdePool = 88;
 static_assert(CdeSlots + 2 * CodeSlotCount == CdePool);
 static_assert(CdePool + CodePoolSize == PrinterCodeRecordSize);
 
-void PutText(std::uint8_t* field, std::size_t max, const std::string& text) {
-  const std::size_t len = std::min(text.size(), max);
-  field[0] = static_cast<std::uint8_t>(len);
-  std::copy_n(reinterpret_cast<const std::uint8_t*>(text.data()), len, field + 1);
-}
-
-std::string GetText(const std::uint8_t* field, std::size_t max) {
-  const std::size_t len = std::min<std::size_t>(field[0], max);
-  return std::string(reinterpret_cast<const char*>(field + 1), len);
-}
-
-void PutInt16(std::uint8_t* at, std::int16_t value) {
-  const auto u = static_cast<std::uint16_t>(value);
-  at[0] = static_cast<std::uint8_t>(u & 0xFF);
-  at[1] = static_cast<std::uint8_t>(u >> 8);
-}
-
-std::int16_t GetInt16(const std::uint8_t* at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-}
-
 }  // namespace
 
 std::string PortName(std::uint8_t port) {
@@ -88,8 +68,8 @@ PrinterSettings DefaultPrinterSettings() {
 
 std::array<std::uint8_t, PrinterSettingsSize> EncodePrinterSettings(const PrinterSettings& s) {
   std::array<std::uint8_t, PrinterSettingsSize> b{};
-  PutText(b.data() + DftName, PrinterNameMax, s.Name);
-  PutInt16(b.data() + DftCodeRecord, s.CodeRecord);
+  WriteCountedText(b, DftName, PrinterNameMax, s.Name);
+  WriteI16LE(b, DftCodeRecord, s.CodeRecord);
   b[DftExtendedLines] = s.ExtendedLines;
   b[DftLinesPerPage] = s.LinesPerPage;
   b[DftPort] = s.Port;
@@ -102,8 +82,8 @@ std::array<std::uint8_t, PrinterSettingsSize> EncodePrinterSettings(const Printe
 
 PrinterSettings DecodePrinterSettings(std::span<const std::uint8_t, PrinterSettingsSize> b) {
   PrinterSettings s;
-  s.Name = GetText(b.data() + DftName, PrinterNameMax);
-  s.CodeRecord = GetInt16(b.data() + DftCodeRecord);
+  s.Name = ReadCountedText(b, DftName, PrinterNameMax);
+  s.CodeRecord = ReadI16LE(b, DftCodeRecord);
   s.ExtendedLines = b[DftExtendedLines];
   s.LinesPerPage = b[DftLinesPerPage];
   s.Port = b[DftPort];
@@ -117,22 +97,22 @@ PrinterSettings DecodePrinterSettings(std::span<const std::uint8_t, PrinterSetti
 std::array<std::uint8_t, PrinterNameRecordSize> EncodePrinterNameRecord(
     const PrinterNameRecord& r) {
   std::array<std::uint8_t, PrinterNameRecordSize> b{};
-  PutText(b.data() + NmeName, PrinterNameMax, r.Name);
-  PutInt16(b.data() + NmeCodeRecord, r.CodeRecord);
+  WriteCountedText(b, NmeName, PrinterNameMax, r.Name);
+  WriteI16LE(b, NmeCodeRecord, r.CodeRecord);
   return b;
 }
 
 PrinterNameRecord DecodePrinterNameRecord(std::span<const std::uint8_t, PrinterNameRecordSize> b) {
   PrinterNameRecord r;
-  r.Name = GetText(b.data() + NmeName, PrinterNameMax);
-  r.CodeRecord = GetInt16(b.data() + NmeCodeRecord);
+  r.Name = ReadCountedText(b, NmeName, PrinterNameMax);
+  r.CodeRecord = ReadI16LE(b, NmeCodeRecord);
   return r;
 }
 
 std::array<std::uint8_t, PrinterCodeRecordSize> EncodePrinterCodeRecord(
     const PrinterCodeRecord& r) {
   std::array<std::uint8_t, PrinterCodeRecordSize> b{};
-  PutText(b.data() + CdeDescription, CdeDescriptionMax, r.Description);
+  WriteCountedText(b, CdeDescription, CdeDescriptionMax, r.Description);
   b[CdeExtendedLines] = r.ExtendedLines;
   for (int k = 0; k < CodeSlotCount; ++k) {
     b[CdeSlots + 2 * k] = r.Slots[k].Start;
@@ -144,7 +124,7 @@ std::array<std::uint8_t, PrinterCodeRecordSize> EncodePrinterCodeRecord(
 
 PrinterCodeRecord DecodePrinterCodeRecord(std::span<const std::uint8_t, PrinterCodeRecordSize> b) {
   PrinterCodeRecord r;
-  r.Description = GetText(b.data() + CdeDescription, CdeDescriptionMax);
+  r.Description = ReadCountedText(b, CdeDescription, CdeDescriptionMax);
   r.ExtendedLines = b[CdeExtendedLines];
   for (int k = 0; k < CodeSlotCount; ++k) {
     r.Slots[k].Start = b[CdeSlots + 2 * k];
@@ -202,6 +182,8 @@ void LoadPrinterCodes() {
     ShowMessage("Unable to find Printer.Cde");
     return;
   }
+  // Open, position, read and close each report their own failure and the next
+  // step is tried all the same (on a file that did not open each one fails).
   DosFile file;
   std::uint16_t err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
   if (err != DosOk) ShowIoError(err);
@@ -211,7 +193,7 @@ void LoadPrinterCodes() {
   err = record < 0 ? DosSeekError
                    : file.Seek(static_cast<std::uint64_t>(record) * PrinterCodeRecordSize);
   if (err != DosOk) ShowIoError(err);
-  if (err == DosOk) {
+  if (record >= 0) {
     std::array<std::uint8_t, PrinterCodeRecordSize> bytes{};
     std::size_t got = 0;
     err = file.Read(bytes.data(), bytes.size(), got);
@@ -219,7 +201,7 @@ void LoadPrinterCodes() {
     if (err == DosOk) PrinterCodeBuffer = bytes;
     if (err != DosOk) ShowIoError(err);
   }
-  err = file.Close();
+  err = file.IsOpen() ? file.Close() : DosFileNotOpen;
   if (err != DosOk) ShowIoError(err);
 
   const PrinterCodeRecord codes = DecodePrinterCodeRecord(PrinterCodeBuffer);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/festra_app.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
@@ -32,27 +33,12 @@ constexpr int SeparatorRow = 13;
 // creates never land in the source tree.
 class InTempDir {
  public:
-  explicit InTempDir(bool samples = false) : previous_(std::filesystem::current_path()) {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("festra-main-menu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    if (const char* from = std::getenv("FESTRA_SAMPLES"); samples && from != nullptr) {
-      for (const auto& f : std::filesystem::directory_iterator(from))
-        std::filesystem::copy_file(f.path(), dir_ / f.path().filename());
-    }
-    std::filesystem::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+  explicit InTempDir(bool samples = false) {
+    if (samples) testing::CopySamples(dir_.Path());
   }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path previous_, dir_;
+  testing::ScratchDir dir_{true};
 };
 
 bool BarOn(const ScreenBuffer& s, int row) {

@@ -1,12 +1,12 @@
 #include "config/config_editor.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "config/config_file.h"
 #include "platform/dos_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
@@ -16,34 +16,19 @@ namespace festra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AttrSpan;
 using testing::FindText;
 using testing::RowText;
 using testing::ScriptedTerminal;
-
-bool Shows(const ScreenBuffer& s, const std::string& text) {
-  return FindText(s, text).first != 0;
-}
-
-// The first and last column of `row` drawn in `attr`, {0, 0} when none is.
-std::pair<int, int> Span(const ScreenBuffer& s, int row, std::uint8_t attr) {
-  std::pair<int, int> span{0, 0};
-  for (int col = 1; col <= 80; ++col) {
-    if (s.Attr(col, row) != attr) continue;
-    if (span.first == 0) span.first = col;
-    span.second = col;
-  }
-  return span;
-}
+using testing::Shows;
 
 // Drives the configuration menu, keeping track of the row under the bar, which
 // the menu keeps from one choice to the next.
 class MenuScript {
  public:
-  explicit MenuScript(ScriptedTerminal& term) : term_(term) {}
+  explicit MenuScript(ScriptedTerminal& term) : term_(term), bar_(term) {}
   MenuScript& Choose(int row) {
-    for (; row_ < row; ++row_) term_.Key(KeyDown);
-    for (; row_ > row; --row_) term_.Key(KeyUp);
-    term_.Key(KeyEnter);
+    bar_.Pick(row);
     return *this;
   }
   // An edit box: the keys typed, then Enter.
@@ -64,21 +49,17 @@ class MenuScript {
     term_.Key(KeyEsc);
     return *this;
   }
-  void BarBackOnTop() { row_ = 1; }
+  void BarBackOnTop() { bar_.Reset(); }
 
  private:
   ScriptedTerminal& term_;
-  int row_ = 1;
+  testing::Bar bar_;
 };
 
-class ConfigEditorTest : public ::testing::Test {
+class ConfigEditorTest : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("festra_config_editor_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    InScratchDir::SetUp();
     testing::ResetUserInterface();
     LoadConfig();
     Config.SysopName = "Ann";
@@ -87,18 +68,12 @@ class ConfigEditorTest : public ::testing::Test {
     SaveConfig();
     onDisk_ = Config;
   }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
   static ConfigRecord OnDisk() {
     std::vector<std::uint8_t> bytes;
     EXPECT_EQ(ReadFileBytes(ConfigFileName, bytes), DosOk);
     bytes.resize(ConfigRecordSize);
     return DecodeConfigRecord(std::span<const std::uint8_t, ConfigRecordSize>(bytes));
   }
-  fs::path home_;
-  fs::path dir_;
   ConfigRecord onDisk_;
 };
 
@@ -193,9 +168,9 @@ TEST_F(ConfigEditorTest, EditBoxesCleanUpWhatWasTyped) {
     menu.Choose(c.Row);
     term.Check([&c](const ScreenBuffer& s) {
       EXPECT_EQ(FindText(s, "Enter "), std::make_pair(c.BoxLeft + 3, 7));
-      EXPECT_EQ(Span(s, 6, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
-      EXPECT_EQ(Span(s, 9, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
-      EXPECT_EQ(Span(s, 8, ColourScheme.InputField),
+      EXPECT_EQ(AttrSpan(s, 6, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
+      EXPECT_EQ(AttrSpan(s, 9, ColourScheme.DialogText), std::make_pair(c.BoxLeft, c.BoxRight));
+      EXPECT_EQ(AttrSpan(s, 8, ColourScheme.InputField),
                 std::make_pair(c.BoxLeft + 3, c.BoxLeft + 2 + c.FieldWidth));
     });
     term.Type(c.Typed).Key(KeyEnter);

@@ -9,12 +9,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/messages.h"
 
@@ -24,36 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class ConfigFileTest : public ::testing::Test {
+class ConfigFileTest : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("festra_config_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    InScratchDir::SetUp();
     Config = ConfigRecord{};
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
   }
   static Bytes FileBytes() {
     Bytes out;
     EXPECT_EQ(ReadFileBytes(ConfigFileName, out), DosOk);
     return out;
   }
-  static void WriteFile(const Bytes& bytes) {
-    std::ofstream(ConfigFileName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  static std::size_t Entries() {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator("."), {}));
-  }
-  fs::path home_;
-  fs::path dir_;
+  static void WriteFile(const Bytes& bytes) { testing::WriteBytes(ConfigFileName, bytes); }
 };
 
 void PutText(Bytes& b, std::size_t at, const std::string& text) {

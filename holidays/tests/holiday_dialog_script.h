@@ -1,5 +1,5 @@
-// Script helpers for the holiday dialogs' tests: moving a menu's bar,
-// answering questions, expecting texts.
+// Script helpers for the holiday dialogs' tests: answering questions,
+// expecting texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,24 +10,6 @@
 #include "tui/keys.h"
 
 namespace festra::testing {
-
-// Moves a menu's bar by keys from the item it is on to item `to`, then Enter.
-class Bar {
- public:
-  explicit Bar(ScriptedTerminal& term) : term_(term) {}
-  Bar& Pick(int to) {
-    for (; at_ < to; ++at_) term_.Key(KeyDown);
-    for (; at_ > to; --at_) term_.Key(KeyUp);
-    term_.Key(KeyEnter);
-    return *this;
-  }
-  // The menu opens again with its bar on the first item.
-  void Reset() { at_ = 1; }
-
- private:
-  ScriptedTerminal& term_;
-  int at_ = 1;
-};
 
 // Expects the question of AskYesNo and answers it (Yes is the first item).
 inline void Answer(ScriptedTerminal& term, const std::string& question, bool defaultYes, bool yes) {

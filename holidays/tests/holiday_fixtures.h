@@ -1,8 +1,6 @@
-// Small FESTRA.DAT fixtures for the holiday tests: records, a scratch
-// directory to work in, and the message boxes the operations show.
+// Small FESTRA.DAT fixtures for the holiday tests: records and a scratch
+// directory to work in.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "holidays/holiday_record.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace festra::testing {
@@ -22,19 +21,11 @@ std::vector<std::uint8_t> DatBytes(const std::vector<HolidayRecord>& records,
                                    const std::vector<std::uint8_t>& tail = {});
 
 // Runs each test in a fresh directory of its own, FESTRA.DAT's home.
-class HolidayFileTest : public ::testing::Test {
+class HolidayFileTest : public InScratchDir {
  protected:
-  void SetUp() override;
-  void TearDown() override;
   void WriteDat(const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> ReadDat() const;
   bool DatExists() const;
-
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
 };
-
-// Answers the next message box with Enter, expecting `text` in it.
-void ExpectMessage(ScriptedTerminal& term, const std::string& text);
 
 }  // namespace festra::testing

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "holidays/tests/holiday_fixtures.h"
 #include "print/print_job.h"
@@ -20,13 +18,6 @@ using testing::ExpectMessage;
 using testing::Holiday;
 using testing::ResetUserInterface;
 using testing::ScriptedTerminal;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
@@ -57,10 +48,7 @@ class PrintedHolidayList : public testing::HolidayFileTest {
     ResetUserInterface();
     savedToday_ = Today;
     Today.Year = 1998;
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    for (const char* name : {"Printer.Nme", "Printer.Cde", "fPrint.WIN"})
-      fs::copy_file(fs::path(samples) / name, dir_ / name);
+    testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ::setenv("FESTRA_LPT1", (dir_ / "printer.out").c_str(), 1);
   }
   void TearDown() override {
@@ -118,7 +106,7 @@ TEST_F(PrintedHolidayList, ReportInTheListsOrder) {
       "",
       "[BON]A Total Of 5 Holidays![BOFF]",
   };
-  const std::vector<std::string> spooled = SplitCrLf(Slurp(dir_ / SpoolFileName));
+  const std::vector<std::string> spooled = SplitCrLf(testing::ReadText(dir_ / SpoolFileName));
   ASSERT_EQ(spooled.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(spooled[i], expected[i]) << "line " << i + 1;
@@ -128,7 +116,7 @@ TEST_F(PrintedHolidayList, ReportInTheListsOrder) {
   EXPECT_EQ(spooled[12].rfind("No"), 69u);
 
   // Printed with the new Printer.Dft: Epson codes, box characters made plain.
-  const std::vector<std::string> printed = SplitCrLf(Slurp(dir_ / "printer.out"));
+  const std::vector<std::string> printed = SplitCrLf(testing::ReadText(dir_ / "printer.out"));
   ASSERT_EQ(printed.size(), expected.size());
   EXPECT_EQ(printed[0],
             "\x1B"

@@ -1,8 +1,6 @@
 // The sample FESTRA.DAT the build writes from data/holidays/holidays.txt.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 
 #include "holidays/holiday_dates.h"
@@ -22,9 +20,7 @@ class SampleHolidays : public HolidayFileTest {
   void SetUp() override {
     HolidayFileTest::SetUp();
     ResetUserInterface();
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    std::filesystem::copy_file(std::filesystem::path(samples) / "FESTRA.DAT", dir_ / "FESTRA.DAT");
+    testing::CopySamples(dir_, {"FESTRA.DAT"});
   }
 
   // Name -> the dates of its lines, joined by blanks.

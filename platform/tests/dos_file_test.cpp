@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_dir.h"
+
 namespace festra {
 namespace {
 
@@ -17,25 +19,15 @@ namespace fs = std::filesystem;
 
 class DosFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("festra_dos_file_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   std::vector<std::uint8_t> Bytes(const char* name) const {
     std::vector<std::uint8_t> out;
     EXPECT_EQ(ReadFileBytes(Path(name), out), DosOk);
     return out;
   }
-  std::size_t Entries() const {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-  fs::path dir_;
+  std::size_t Entries() const { return scratch_.Entries(); }
+  testing::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(DosFileTest, MissingFilesAndDirectoriesGiveDosCodes) {

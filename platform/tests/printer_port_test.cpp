@@ -9,42 +9,31 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/scratch_dir.h"
 
 namespace festra {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PrinterPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("festra_ports_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     for (int n = 1; n <= 4; ++n) {
       ::unsetenv(("FESTRA_LPT" + std::to_string(n)).c_str());
       ::unsetenv(("FESTRA_COM" + std::to_string(n)).c_str());
     }
   }
-  void TearDown() override {
-    ports_.EndJob();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ports_.EndJob(); }
   void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
   void Print(int port, const std::string& text) {
     for (unsigned char c : text) ASSERT_EQ(ports_.LptPrintChar(port, c), 0x90) << "at " << c;
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Path();
   SystemPrinterPorts ports_;
 };
 
@@ -86,10 +75,10 @@ TEST_F(PrinterPortTest, FileIsCreatedAndEachJobAppends) {
   Print(1, "AB\r\n");
   Print(1, "C");  // no line end: held until the job ends
   ports_.EndJob();
-  EXPECT_EQ(Slurp(out), "AB\r\nC");
+  EXPECT_EQ(testing::ReadText(out), "AB\r\nC");
   Print(1, "\x0C\xDA\r\n");
   ports_.EndJob();
-  EXPECT_EQ(Slurp(out), "AB\r\nC\x0C\xDA\r\n");
+  EXPECT_EQ(testing::ReadText(out), "AB\r\nC\x0C\xDA\r\n");
 }
 
 TEST_F(PrinterPortTest, UnopenableDestinationIsNotReady) {
@@ -139,12 +128,12 @@ TEST_F(PrinterPortTest, PipeFeedsTheCommandAndKeepsItsOutputOffTheScreen) {
     Print(0, "line 1\r\nline 2\r\n");
     ports_.EndJob();  // waits for the command
   }
-  EXPECT_EQ(Slurp(out), "line 1\r\nline 2\r\n");
-  EXPECT_EQ(Slurp(screen), "");
+  EXPECT_EQ(testing::ReadText(out), "line 1\r\nline 2\r\n");
+  EXPECT_EQ(testing::ReadText(screen), "");
   // The next job runs the command again.
   Print(0, "job 2\r\n");
   ports_.EndJob();
-  EXPECT_EQ(Slurp(out), "job 2\r\n");
+  EXPECT_EQ(testing::ReadText(out), "job 2\r\n");
 }
 
 TEST_F(PrinterPortTest, CommandThatStopsReadingRefusesWithoutEndingTheProgram) {

@@ -101,21 +101,28 @@ class ScriptedPorts : public PrinterPorts {
   ScriptedPorts() { SetPrinterPorts(this); }
   ~ScriptedPorts() override { SetPrinterPorts(nullptr); }
   std::uint8_t LptPrintChar(int port, std::uint8_t ch) override {
+    ++offered;
     if (Refuse(ch)) return LptIoError;
     sent.push_back(static_cast<char>(ch));
     ports.push_back(port);
-    return 0x90;
+    return lptStatus;
   }
-  std::uint8_t LptReadStatus(int) override { return 0x90; }
+  std::uint8_t LptReadStatus(int) override {
+    if (readStatuses.empty()) return 0x90;
+    const std::uint8_t status = readStatuses.front();
+    readStatuses.erase(readStatuses.begin());
+    return status;
+  }
   SerialStatus ComInit(int port, std::uint8_t init) override {
     inits.push_back({port, init});
     return initStatus;
   }
   std::uint8_t ComSendChar(int port, std::uint8_t ch) override {
+    ++offered;
     if (Refuse(ch)) return 0x9E;
     sent.push_back(static_cast<char>(ch));
     ports.push_back(port);
-    return 0x60;
+    return comStatus;
   }
   void EndJob() override { ++jobsEnded; }
 
@@ -123,6 +130,10 @@ class ScriptedPorts : public PrinterPorts {
   std::vector<int> ports;
   std::vector<std::pair<int, int>> inits;
   SerialStatus initStatus{0x60, 0x30};
+  std::uint8_t lptStatus = 0x90;  // given for each character taken
+  std::uint8_t comStatus = 0x60;
+  std::vector<std::uint8_t> readStatuses;  // one per status read, then ready
+  int offered = 0;
   int refuseAt = -1;  // index in `sent` of a character refused ...
   int refusals = 0;   // ... this many times
   int jobsEnded = 0;
@@ -135,10 +146,10 @@ class ScriptedPorts : public PrinterPorts {
   }
 };
 
-class PrintEngine : public testing::InTempDirectory {
+class PrintEngine : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    InTempDirectory::SetUp();
+    InScratchDir::SetUp();
     ResetUserInterface();
     for (int n = 1; n <= 4; ++n) {
       ::unsetenv(("FESTRA_LPT" + std::to_string(n)).c_str());
@@ -157,7 +168,7 @@ class PrintEngine : public testing::InTempDirectory {
     term_.reset();
     ::unsetenv("FESTRA_LPT1");
     ::unsetenv("FESTRA_COM2");
-    InTempDirectory::TearDown();
+    InScratchDir::TearDown();
   }
 
   // Prints a spool file of these bytes; what reached the printer.
@@ -273,7 +284,7 @@ TEST_F(PrintEngine, KeyDuringPrintingAsksWhetherToAbort) {
 TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
   ::setenv("FESTRA_LPT1", (dir_ / "no-such-dir" / "out").c_str(), 1);
   const ScreenBuffer before = Screen;
-  ExpectMessage(*term_, "Printer not responding. Please check!");  // any key: try again
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');  // any key: try again
   term_->Check([](const ScreenBuffer& s) {
     EXPECT_NE(FindText(s, "Printer not responding. Please check!").first, 0);
   });
@@ -286,7 +297,7 @@ TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
 
 TEST_F(PrintEngine, DestinationThatFailsWritingEndsTheJobOnEsc) {
   ::setenv("FESTRA_LPT1", "/dev/full", 1);
-  ExpectMessage(*term_, "Printer not responding. Please check!");
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   term_->Key(KeyEsc);
   testing::WriteBytes(SpoolFileName, {'a', '\r', '\n', 'b', '\r', '\n'});
   SendFileToPrinter(SpoolFileName);
@@ -298,8 +309,8 @@ TEST_F(PrintEngine, RefusedCharacterIsSentAgainUntilEsc) {
   ScriptedPorts ports;
   ports.refuseAt = 2;  // the "c" of "abc"
   ports.refusals = 2;
-  ExpectMessage(*term_, "Printer not responding. Please check!");
-  ExpectMessage(*term_, "Printer not responding. Please check!");
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
+  ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   EXPECT_EQ(Print("abc\r\nd\r\n"), "");
   EXPECT_EQ(ports.sent, "abc\r\nd\r\n");
   EXPECT_EQ(ports.jobsEnded, 1);
@@ -309,6 +320,57 @@ TEST_F(PrintEngine, RefusedCharacterIsSentAgainUntilEsc) {
   Print("abc\r\nd\r\n");
   EXPECT_EQ(ports.sent, "ab");
   EXPECT_EQ(ports.jobsEnded, 2);
+}
+
+TEST_F(PrintEngine, StatusBytesThatRefuseACharacter) {
+  ScriptedPorts ports;
+  const struct {
+    std::uint8_t port, status;
+    bool accepted;
+  } cases[] = {
+      // A parallel port refuses with exactly these three statuses.
+      {PortLpt2, 0x00, false},
+      {PortLpt2, 0x08, false},
+      {PortLpt2, 0x20, false},
+      {PortLpt2, 0x28, true},
+      {PortLpt2, 0x18, true},
+      {PortLpt2, 0x01, true},
+      // A serial port refuses when time-out and all four error bits are set.
+      {PortCom1, 0x9E, false},
+      {PortCom1, 0xFF, false},
+      {PortCom1, 0x80, true},
+      {PortCom1, 0x1E, true},
+      {PortCom1, 0x9C, true},
+  };
+  for (const auto& c : cases) {
+    CurrentPrinterSettings.Port = c.port;
+    ports.lptStatus = ports.comStatus = c.status;
+    ports.offered = 0;
+    if (!c.accepted) {
+      term_->Check([](const ScreenBuffer& s) {
+        EXPECT_NE(FindText(s, "Printer not responding. Please check!").first, 0);
+      });
+      term_->Key(KeyEsc);
+    }
+    KeyCode abortKey = 0;
+    SendLine("ab", abortKey);
+    EXPECT_EQ(ports.offered, c.accepted ? 4 : 1) << int(c.status);
+    EXPECT_EQ(abortKey, c.accepted ? 0 : KeyEsc) << int(c.status);
+    EXPECT_TRUE(term_->ScriptDone()) << int(c.status);
+  }
+}
+
+TEST_F(PrintEngine, ParallelPortIsReadyWhenNotBusyAndSelected) {
+  ScriptedPorts ports;
+  // Not busy alone, selected alone, an error: asked again each time.
+  ports.readStatuses = {0x80, 0x10, 0x08, 0xB0};
+  for (int i = 0; i < 3; ++i) ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
+  EXPECT_TRUE(CheckPortReady());
+  EXPECT_TRUE(ports.readStatuses.empty());
+  ports.readStatuses = {0x00};
+  term_->Key(KeyEsc);
+  EXPECT_FALSE(CheckPortReady());
+  EXPECT_TRUE(term_->ScriptDone());
 }
 
 TEST_F(PrintEngine, SerialInitialisationByte) {
@@ -353,10 +415,10 @@ TEST_F(PrintEngine, SerialPortNotReady) {
   };
   for (const auto& c : cases) {
     ports.initStatus = c.status;
-    if (!c.ready) ExpectMessage(*term_, "COM3 not ready. Please check!");
+    if (!c.ready) ExpectMessage(*term_, "COM3 not ready. Please check!", ' ');
     EXPECT_EQ(CheckPortReady(), c.ready);
   }
-  ExpectMessage(*term_, "COM3 not ready. Please check!");
+  ExpectMessage(*term_, "COM3 not ready. Please check!", ' ');
   Print("x\r\n");
   EXPECT_EQ(ports.sent, "");
   EXPECT_TRUE(term_->ScriptDone());
@@ -392,15 +454,15 @@ TEST_F(PrintEngine, SerialDestinationOnAPseudoTerminal) {
 }
 
 TEST_F(PrintEngine, MissingFileIsReported) {
-  ExpectMessage(*term_, "Unable to find Nothing.Tmp");
+  ExpectMessage(*term_, "Unable to find Nothing.Tmp", ' ');
   PrintFile("Nothing.Tmp");
   EXPECT_TRUE(term_->ScriptDone());
 }
 
 TEST_F(PrintEngine, SpoolFileThatCannotBeCreated) {
   std::filesystem::create_directory(SpoolFileName);
-  ExpectMessage(*term_, "Unable to find Printer.Cde");
-  ExpectMessage(*term_, "File Access Denied!");
+  ExpectMessage(*term_, "Unable to find Printer.Cde", ' ');
+  ExpectMessage(*term_, "File Access Denied!", ' ');
   EXPECT_FALSE(BeginPrintJob());
   EXPECT_TRUE(term_->ScriptDone());
 }

@@ -2,7 +2,6 @@
 // through the scripted terminal on the sample printer files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "print/port_value_menus.h"
@@ -33,15 +32,11 @@ constexpr int ItemLaserJet = 3;
 constexpr int ItemProprinter = 4;
 constexpr int ItemEpson = 8;
 
-class PrinterDialogs : public testing::InTempDirectory {
+class PrinterDialogs : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    InTempDirectory::SetUp();
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    for (const char* name : {"Printer.Nme", "Printer.Cde", "fPrint.WIN"}) {
-      fs::copy_file(fs::path(samples) / name, name);
-    }
+    InScratchDir::SetUp();
+    testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ResetUserInterface();
     for (int row = 1; row <= ScreenRows; ++row) WriteAt(1, row, 80, Replicate('.', 80), 0x07);
     background_ = Screen;
@@ -317,9 +312,9 @@ TEST_F(PrinterDialogs, EmptyPrinterNameWithoutPrinterFilesEnds) {
   fs::remove("Printer.Nme");
   fs::remove("Printer.Cde");
   ScriptedTerminal term;
-  ExpectMessage(term, "Unable to find Printer.Nme");
-  ExpectMessage(term, "Unable to find Printer.Cde");
-  ExpectMessage(term, "No printer chosen. Unable to print!");
+  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
+  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
+  ExpectMessage(term, "No printer chosen. Unable to print!", ' ');
   EXPECT_FALSE(PrintOptionsDialog());
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(Screen, background_);
@@ -336,7 +331,7 @@ TEST_F(PrinterDialogs, PrinterListFailuresEndTheSetUp) {
   for (const auto& c : cases) {
     WriteBytes("Printer.Nme", std::vector<std::uint8_t>(c.Size, 0));
     ScriptedTerminal term;
-    ExpectMessage(term, c.Message);
+    ExpectMessage(term, c.Message, ' ');
     PrinterSetupDialog();
     EXPECT_TRUE(term.ScriptDone()) << c.Size;
     EXPECT_EQ(Screen, background_);
@@ -374,7 +369,7 @@ TEST_F(PrinterDialogs, ValueMenusWithoutMemoryKeepTheValue) {
   };
   for (const auto& c : cases) {
     ScriptedTerminal term;
-    ExpectMessage(term, c.Message);
+    ExpectMessage(term, c.Message, ' ');
     FailAllocationAfter(0);
     std::uint8_t value = 2;
     KeyCode key = KeyDown;
@@ -384,6 +379,43 @@ TEST_F(PrinterDialogs, ValueMenusWithoutMemoryKeepTheValue) {
     EXPECT_TRUE(term.ScriptDone());
   }
   ClearAllocationFailure();
+}
+
+TEST_F(PrinterDialogs, ValueMenusTitlesAndItems) {
+  using Menu = void (*)(std::uint8_t&, KeyCode&);
+  const struct {
+    Menu Select;
+    const char* Title;
+    std::vector<std::string> Items;
+    std::uint8_t Last;  // the value of the last item
+  } cases[] = {
+      {SelectPort,
+       "Select Port",
+       {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"},
+       PortCom4},
+      {SelectBaudRate,
+       "Select Baud Rate",
+       {"110", "150", "300", "600", "1200", "2400", "4800", "9600"},
+       8},
+      {SelectParity, "Select Parity", {"None", "Odd", "Even"}, 3},
+      {SelectDataBits, "Select Data Bits", {"5 Bits", "6 Bits", "7 Bits", "8 Bits"}, 4},
+      {SelectStopBits, "Select Stop Bits", {"One", "Two"}, 2},
+  };
+  for (const auto& c : cases) {
+    ScriptedTerminal term;
+    term.Key(KeyEnter).Check([&c](const ScreenBuffer& s) {
+      // The box's top is on row 5: the title on row 6, the items from row 8.
+      EXPECT_EQ(FindText(s, c.Title).second, 6) << c.Title;
+      for (std::size_t i = 0; i < c.Items.size(); ++i)
+        EXPECT_EQ(FindText(s, c.Items[i]).second, static_cast<int>(8 + i)) << c.Items[i];
+    });
+    term.Key(KeyEnd).Key(KeyEnter);
+    std::uint8_t value = 1;
+    KeyCode key = 0;
+    c.Select(value, key);
+    EXPECT_EQ(value, c.Last) << c.Title;
+    EXPECT_TRUE(term.ScriptDone());
+  }
 }
 
 TEST_F(PrinterDialogs, ValueMenusStoreTheChoice) {

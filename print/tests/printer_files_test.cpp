@@ -16,7 +16,7 @@ using testing::ResetUserInterface;
 using testing::ScriptedTerminal;
 using testing::WriteBytes;
 
-using PrinterFiles = testing::InTempDirectory;
+using PrinterFiles = testing::InScratchDir;
 
 TEST(PrinterRecords, SettingsFieldsSitAtTheirOffsets) {
   PrinterSettings s;
@@ -203,14 +203,24 @@ TEST_F(PrinterFiles, UnreadableCodeRecordKeepsTheRecordLastRead) {
   LoadPrinterCodes();
   ASSERT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
 
-  ExpectMessage(term, "Disk Read Error!");
+  ExpectMessage(term, "Disk Read Error!", ' ');
   CurrentPrinterSettings.CodeRecord = 5;  // past the end of the file
   LoadPrinterCodes();
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x0C");
 
-  ExpectMessage(term, "Disk Seek Error!");
+  ExpectMessage(term, "Disk Seek Error!", ' ');
   CurrentPrinterSettings.CodeRecord = -1;
+  LoadPrinterCodes();
+  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
+  EXPECT_TRUE(term.ScriptDone());
+
+  // A file that cannot be opened: open, position, read and close each tell.
+  std::filesystem::remove("Printer.Cde");
+  std::filesystem::create_directory("Printer.Cde");
+  ExpectMessage(term, "File Access Denied!", ' ');
+  for (int step = 0; step < 3; ++step) ExpectMessage(term, "File Not Open!", ' ');
+  CurrentPrinterSettings.CodeRecord = 0;
   LoadPrinterCodes();
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
   EXPECT_TRUE(term.ScriptDone());
@@ -220,7 +230,7 @@ TEST_F(PrinterFiles, MissingCodeFileLeavesTheFormFeedOnly) {
   ResetUserInterface();
   ScriptedTerminal term;
   CurrentPrinterCodes.Entry(CodeBoldOn) = "old";
-  ExpectMessage(term, "Unable to find Printer.Cde");
+  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
   LoadPrinterCodes();
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x0C");
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "");
@@ -230,13 +240,13 @@ TEST_F(PrinterFiles, MissingCodeFileLeavesTheFormFeedOnly) {
 TEST_F(PrinterFiles, CheckTellsOfEachMissingFileInOrder) {
   ResetUserInterface();
   ScriptedTerminal term;
-  ExpectMessage(term, "Unable to find Printer.Nme");
-  ExpectMessage(term, "Unable to find Printer.Cde");
+  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
+  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
   EXPECT_FALSE(CheckPrinterFiles());
   EXPECT_TRUE(term.ScriptDone());
 
   WriteBytes("Printer.Cde", {});
-  ExpectMessage(term, "Unable to find Printer.Nme");
+  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
   EXPECT_FALSE(CheckPrinterFiles());
   WriteBytes("Printer.Nme", {});
   EXPECT_TRUE(CheckPrinterFiles());
@@ -264,16 +274,16 @@ TEST_F(PrinterFiles, NameFileFailures) {
   ResetUserInterface();
   ScriptedTerminal term;
   PrinterNameList list;
-  ExpectMessage(term, "File Not Found!");
+  ExpectMessage(term, "File Not Found!", ' ');
   EXPECT_FALSE(ReadPrinterNames(list));
 
   WriteBytes("Printer.Nme", {});
-  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.");
+  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.", ' ');
   EXPECT_FALSE(ReadPrinterNames(list));
 
   WriteBytes("Printer.Nme", std::vector<std::uint8_t>(53, 0));
   FailAllocationAfter(0);
-  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.");
+  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.", ' ');
   EXPECT_FALSE(ReadPrinterNames(list));
   EXPECT_TRUE(list.Bytes.empty());
   EXPECT_TRUE(term.ScriptDone());

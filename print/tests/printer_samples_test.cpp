@@ -1,7 +1,6 @@
 // The printer files that the build generates for the demo directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "print/printer_files.h"
@@ -19,15 +18,11 @@ using testing::ResetUserInterface;
 using testing::RowText;
 using testing::ScriptedTerminal;
 
-class PrinterSamples : public testing::InTempDirectory {
+class PrinterSamples : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    InTempDirectory::SetUp();
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    for (const char* name : {"Printer.Nme", "Printer.Cde", "fPrint.WIN"}) {
-      fs::copy_file(fs::path(samples) / name, name);
-    }
+    InScratchDir::SetUp();
+    testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ResetUserInterface();
   }
 };

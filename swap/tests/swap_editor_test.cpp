@@ -9,7 +9,7 @@
 
 #include "platform/dos_file.h"
 #include "swap/swap_file.h"
-#include "swap/tests/swap_test_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
@@ -19,13 +19,11 @@
 namespace festra {
 namespace {
 
+using testing::AttrSpan;
 using testing::FindText;
 using testing::ResetUserInterface;
 using testing::ScriptedTerminal;
-
-bool Shows(const ScreenBuffer& screen, const std::string& text) {
-  return FindText(screen, text) != std::pair<int, int>{0, 0};
-}
+using testing::Shows;
 
 auto Showing(const std::string& text) {
   return [text](const ScreenBuffer& screen) { EXPECT_TRUE(Shows(screen, text)) << text; };
@@ -35,27 +33,16 @@ auto NotShowing(const std::string& text) {
   return [text](const ScreenBuffer& screen) { EXPECT_FALSE(Shows(screen, text)) << text; };
 }
 
-// The first and last column of `row` drawn in `attr`, {0, 0} when none is.
-std::pair<int, int> Span(const ScreenBuffer& s, int row, std::uint8_t attr) {
-  std::pair<int, int> span{0, 0};
-  for (int col = 1; col <= 80; ++col) {
-    if (s.Attr(col, row) != attr) continue;
-    if (span.first == 0) span.first = col;
-    span.second = col;
-  }
-  return span;
-}
-
 std::string Line(int width) {
   std::string line;
   for (int i = 0; i < width; ++i) line += "\u2500";
   return line;
 }
 
-class SwapEditorTest : public testing::SwapTestDir {
+class SwapEditorTest : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    SwapTestDir::SetUp();
+    InScratchDir::SetUp();
     Restart();
   }
   // A fresh user interface and script for another run of the dialog.
@@ -67,7 +54,7 @@ class SwapEditorTest : public testing::SwapTestDir {
   void TearDown() override {
     term_.reset();
     ClearAllocationFailure();
-    SwapTestDir::TearDown();
+    InScratchDir::TearDown();
   }
 
   // Writes a file to start from and remembers it, to tell later whether it was written.
@@ -196,9 +183,9 @@ TEST_F(SwapEditorTest, EditBoxesSitCentred) {
     if (c.row == 7) T().Key(KeyEnter);  // the first slot of the list
     T().Check([&c](const ScreenBuffer& s) {
       EXPECT_EQ(FindText(s, c.prompt), std::make_pair(c.left + 3, 7));
-      EXPECT_EQ(Span(s, 6, ColourScheme.DialogText), std::make_pair(c.left, c.right));
-      EXPECT_EQ(Span(s, 9, ColourScheme.DialogText), std::make_pair(c.left, c.right));
-      EXPECT_EQ(Span(s, 8, ColourScheme.InputField),
+      EXPECT_EQ(AttrSpan(s, 6, ColourScheme.DialogText), std::make_pair(c.left, c.right));
+      EXPECT_EQ(AttrSpan(s, 9, ColourScheme.DialogText), std::make_pair(c.left, c.right));
+      EXPECT_EQ(AttrSpan(s, 8, ColourScheme.InputField),
                 std::make_pair(c.left + 3, c.left + 2 + c.fieldWidth));
     });
     T().Key(KeyEsc);

@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
-#include "swap/tests/swap_test_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra {
 namespace {
@@ -23,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class SwapFileTest : public testing::SwapTestDir {};
+class SwapFileTest : public testing::InScratchDir {};
 
 Bytes FileBytes(const char* name = SwapFileName) {
   Bytes out;
@@ -32,9 +31,7 @@ Bytes FileBytes(const char* name = SwapFileName) {
 }
 
 void WriteBytes(const Bytes& bytes, const char* name = SwapFileName) {
-  std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  testing::WriteBytes(name, bytes);
 }
 
 // Runs `body` in a child whose files may not grow past `limit` bytes; gives

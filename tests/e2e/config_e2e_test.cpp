@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "platform/dos_file.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 
 class ConfigE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/festra-config-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   PtyOptions Festra() const {
     PtyOptions options;
     options.workdir = dir_;
@@ -37,24 +31,25 @@ class ConfigE2e : public ::testing::Test {
     return bytes;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  std::string dir_ = scratch_.Path().string();
 };
 
-// True when the binary has no terminal layer yet: it says so and ends at once.
+// True when the binary ended at once, saying it has no terminal layer.
 bool LacksTerminalLayer(PtySession& s) {
   s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
   return !s.Running() && s.Output().find("no terminal layer") != std::string::npos;
 }
 
-#define SKIP_WITHOUT_TERMINAL_LAYER(s) \
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet"
+#define ASSERT_TERMINAL_LAYER(s) \
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer"
 
 #define ASSERT_SHOWS(s, text) \
   ASSERT_TRUE((s).WaitForText(text, Millis{10000})) << (text) << "\n" << (s).ScreenText()
 
 TEST_F(ConfigE2e, SourcePathAndPackageAreSavedIntoTheFile) {
   PtySession s(Festra());
-  SKIP_WITHOUT_TERMINAL_LAYER(s);
+  ASSERT_TERMINAL_LAYER(s);
   ASSERT_SHOWS(s, "Configure Festra!");
   // Created at start-up with the defaults.
   ConfigRecord expected;
@@ -122,7 +117,7 @@ TEST_F(ConfigE2e, StartUpStopsWhenFestraIniCannotBeMade) {
     PtyOptions options = Festra();
     options.argv = {"/bin/sh", "-c", c.Shell + "; exec \"$0\"", binary};
     PtySession s(options);
-    SKIP_WITHOUT_TERMINAL_LAYER(s);
+    ASSERT_TERMINAL_LAYER(s);
     const ExitStatus status = s.WaitExit(Millis{10000});
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, c.Code);

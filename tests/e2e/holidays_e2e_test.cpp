@@ -6,13 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "holidays/holiday_record.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
@@ -25,11 +24,6 @@ constexpr int FirstMenuRow = 9;
 // The pick lists' lines: 39 characters from column 20, from row 9.
 constexpr int FirstLineRow = 9;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool LacksTerminalLayer(PtySession& s) {
   s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
   return !s.Running() && s.Output().find("no terminal layer") != std::string::npos;
@@ -38,16 +32,12 @@ bool LacksTerminalLayer(PtySession& s) {
 class HolidaysE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/festra-holidays-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     const char* samples = std::getenv("FESTRA_SAMPLES");
     ASSERT_NE(samples, nullptr);
     sample_ = fs::path(samples) / "FESTRA.DAT";
     ASSERT_TRUE(fs::exists(sample_)) << sample_;
     fs::copy_file(sample_, dir_ / "FESTRA.DAT");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   PtyOptions Festra(const std::string& today) const {
     PtyOptions options;
@@ -56,7 +46,8 @@ class HolidaysE2e : public ::testing::Test {
     return options;
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Path();
   fs::path sample_;
 };
 
@@ -82,7 +73,7 @@ bool ListShows(PtySession& s, const std::vector<std::string>& lines) {
 
 TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   PtySession s(Festra("1996-03-15"));
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer";
   ASSERT_SHOWN(s, "Holiday Database Options");
   s.Press("Down").Press("Down").Press("Enter");
   ASSERT_SHOWN(s, "Global Extension Change");
@@ -178,7 +169,7 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   EXPECT_EQ(status.code, 0);
 
   // The sample's records less the second, the fourth switched off, the new one last.
-  std::vector<std::uint8_t> expected = ReadBytes(sample_);
+  std::vector<std::uint8_t> expected = testing::ReadBytes(sample_);
   ASSERT_GE(expected.size(), 4 * HolidayRecordSize);
   expected[3 * HolidayRecordSize + 45] = 0;
   expected.erase(expected.begin() + HolidayRecordSize, expected.begin() + 2 * HolidayRecordSize);
@@ -191,7 +182,7 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   added.Day = 2;
   const HolidayRecordBytes bytes = EncodeHoliday(added);
   expected.insert(expected.end(), bytes.begin(), bytes.end());
-  EXPECT_EQ(ReadBytes(dir_ / "FESTRA.DAT"), expected);
+  EXPECT_EQ(testing::ReadBytes(dir_ / "FESTRA.DAT"), expected);
 }
 
 }  // namespace

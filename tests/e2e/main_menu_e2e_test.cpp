@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
@@ -54,13 +55,6 @@ bool BarOn(const PtySession& s, int row) {
 
 class MainMenuE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/festra-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   PtyOptions Festra(int cols = 80, int rows = 25) const {
     PtyOptions options;
     options.cols = cols;
@@ -70,7 +64,8 @@ class MainMenuE2e : public ::testing::Test {
     return options;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  std::string dir_ = scratch_.Path().string();
 };
 
 #define ASSERT_MENU(s)                                                                \

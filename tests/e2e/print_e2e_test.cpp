@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
@@ -81,27 +80,14 @@ std::string ExpectedBytes() {
   return out;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PrintE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/festra-print-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const char* samples = std::getenv("FESTRA_SAMPLES");
-    ASSERT_NE(samples, nullptr);
-    for (const char* name : {"FESTRA.DAT", "Printer.Nme", "Printer.Cde", "fPrint.WIN"})
-      fs::copy_file(fs::path(samples) / name, dir_ / name);
+    testing::CopySamples(dir_, {"FESTRA.DAT", "Printer.Nme", "Printer.Cde", "fPrint.WIN"});
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Path();
 };
 
 // Two clicks on an item: the first puts the bar there, the second chooses it.
@@ -120,14 +106,12 @@ TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
   options.workdir = dir_.string();
   options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", printer.string()}};
   PtySession s(options);
-  s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000});
-  if (!s.Running() && s.Output().find("no terminal layer") != std::string::npos)
-    GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_TRUE(
+      s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000}));
+  ASSERT_TRUE(s.Running()) << s.Output();
 
   ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
-  // Until the holiday options menu arrives the main menu stays where it was.
-  if (!s.WaitForText("Add New Holiday", Millis{5000}))
-    GTEST_SKIP() << "festra has no holiday options menu yet";
+  ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
   ASSERT_TRUE(Choose(s, "Print Holidays")) << s.ScreenText();
   ASSERT_TRUE(s.WaitForText("Begin Printing", Millis{10000})) << s.ScreenText();
   EXPECT_TRUE(s.ContainsText("Epson")) << "the new Printer.Dft's printer";
@@ -142,7 +126,7 @@ TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
       },
       Millis{10000}))
       << s.ScreenText();
-  EXPECT_EQ(Slurp(printer), expected);
+  EXPECT_EQ(testing::ReadText(printer), expected);
   EXPECT_TRUE(fs::exists(dir_ / "Print.Tmp")) << "the spool file stays";
   EXPECT_EQ(fs::file_size(dir_ / "Printer.Dft"), 60u);
 
@@ -157,7 +141,7 @@ TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
       },
       Millis{10000}));
   s.WaitQuiet(Millis{200});
-  EXPECT_EQ(Slurp(printer), expected + expected);
+  EXPECT_EQ(testing::ReadText(printer), expected + expected);
 }
 
 }  // namespace

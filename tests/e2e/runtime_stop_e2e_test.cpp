@@ -2,20 +2,19 @@
 // from: the terminal is given back first, then "Runtime error N" follows on the
 // main screen and N is the exit code.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
 
 TEST(RuntimeStopE2e, TerminalIsGivenBackBeforeTheErrorLine) {
-  char pattern[] = "/tmp/festra-stop-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const testing::ScratchDir scratch;
+  const std::string dir = scratch.Path().string();
   // A directory where the swap database should be: opening it is refused (5).
   std::filesystem::create_directory(dir + "/FESTRA.SWP");
 
@@ -40,7 +39,6 @@ TEST(RuntimeStopE2e, TerminalIsGivenBackBeforeTheErrorLine) {
     ASSERT_NE(leave, std::string::npos);
     EXPECT_GT(out.find("Runtime error 5"), leave);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

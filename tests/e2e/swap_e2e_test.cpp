@@ -1,41 +1,30 @@
 // The real festra in a pseudo-terminal edits the swap database, and FESTRA.SWP
 // then holds the typed values at their offsets.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::e2e {
 namespace {
 
 class SwapE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/festra-swap-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   PtyOptions Festra() const {
     PtyOptions options;
     options.workdir = dir_;
     options.env = {{"FESTRA_TODAY", "2024-03-15"}};
     return options;
   }
-  std::vector<std::uint8_t> SwapBytes() const {
-    std::ifstream in(dir_ + "/FESTRA.SWP", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<std::uint8_t> SwapBytes() const { return testing::ReadBytes(dir_ + "/FESTRA.SWP"); }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
+  std::string dir_ = scratch_.Path().string();
 };
 
 // Until the terminal layer arrives the binary says so and ends at once.
@@ -55,7 +44,7 @@ void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::st
 
 TEST_F(SwapE2e, EditedTargetIsSavedByteForByte) {
   PtySession s(Festra());
-  if (LacksTerminalLayer(s)) GTEST_SKIP() << "festra reports that it has no terminal layer yet";
+  ASSERT_FALSE(LacksTerminalLayer(s)) << "festra says it has no terminal layer";
   WAIT_FOR_TEXT(s, "Swap Database Options");
   s.Press("Down").Press("Enter");
   WAIT_FOR_TEXT(s, "Edit Target File Data");

@@ -1,5 +1,7 @@
 #include "tests/support/scripted_terminal.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "tui/colour_scheme.h"
@@ -123,6 +125,30 @@ std::pair<int, int> FindText(const ScreenBuffer& screen, const std::string& text
     if (at != std::string::npos) return {static_cast<int>(at) + 1, r};
   }
   return {0, 0};
+}
+
+bool Shows(const ScreenBuffer& screen, const std::string& text) {
+  return FindText(screen, text).first != 0;
+}
+
+std::pair<int, int> AttrSpan(const ScreenBuffer& screen, int row, std::uint8_t attr) {
+  std::pair<int, int> span{0, 0};
+  for (int col = 1; col <= ScreenCols; ++col) {
+    if (screen.Attr(col, row) != attr) continue;
+    if (span.first == 0) span.first = col;
+    span.second = col;
+  }
+  return span;
+}
+
+ScriptedTerminal& ExpectMessage(ScriptedTerminal& term, const std::string& text,
+                                std::uint16_t closeKey) {
+  return term
+      .Check([text](const ScreenBuffer& s) {
+        EXPECT_NE(FindText(s, text).first, 0) << "expected the message '" << text << "' on\n"
+                                              << ScreenText(s);
+      })
+      .Key(closeKey);
 }
 
 void ResetUserInterface(bool colour) {

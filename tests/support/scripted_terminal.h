@@ -81,6 +81,34 @@ std::string RowText(const ScreenBuffer& screen, int row, int from = 1, int to = 
 std::string ScreenText(const ScreenBuffer& screen);
 // Finds `text` (UTF-8) on the screen; the cell where it starts, or {0,0}.
 std::pair<int, int> FindText(const ScreenBuffer& screen, const std::string& text);
+// True when `text` (UTF-8) stands anywhere on the screen.
+bool Shows(const ScreenBuffer& screen, const std::string& text);
+// The first and last column of `row` drawn in `attr`, {0, 0} when none is.
+std::pair<int, int> AttrSpan(const ScreenBuffer& screen, int row, std::uint8_t attr);
+
+// --- script pieces ---
+// Expects a message box showing `text` at the next wait and closes it with
+// `closeKey` (a message box takes any key).
+ScriptedTerminal& ExpectMessage(ScriptedTerminal& term, const std::string& text,
+                                std::uint16_t closeKey = KeyEnter);
+
+// Moves a menu's bar by keys from the item it is on to item `to`, then Enter.
+class Bar {
+ public:
+  explicit Bar(ScriptedTerminal& term) : term_(term) {}
+  Bar& Pick(int to) {
+    for (; at_ < to; ++at_) term_.Key(KeyDown);
+    for (; at_ > to; --at_) term_.Key(KeyUp);
+    term_.Key(KeyEnter);
+    return *this;
+  }
+  // The menu opens again with its bar on the first item.
+  void Reset() { at_ = 1; }
+
+ private:
+  ScriptedTerminal& term_;
+  int at_ = 1;
+};
 
 // Puts every layer of the user interface back to its start: the screen blank,
 // the monochrome scheme, MenuMaxRows 10. Call it before making the terminal,

@@ -1,13 +1,13 @@
 #include "tui/window_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/program_stop.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/screen.h"
 
@@ -16,14 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowFile : public ::testing::Test {
+class WindowFile : public testing::InScratchDir {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("festra_window_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    InScratchDir::SetUp();
     testing::ResetUserInterface();
     // A screen whose every cell differs from its neighbours.
     for (int row = 1; row <= ScreenRows; ++row) {
@@ -32,10 +28,6 @@ class WindowFile : public ::testing::Test {
                    static_cast<std::uint8_t>(row));
       }
     }
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   static void WriteWindows(const std::vector<WindowRecord>& windows,
                            const char* name = "fPrint.WIN") {
@@ -68,8 +60,6 @@ class WindowFile : public ::testing::Test {
     }
     return {0, "no stop"};
   }
-  fs::path previous_;
-  fs::path dir_;
 };
 
 TEST_F(WindowFile, WholeScreenWindowAndExactRestore) {

@@ -1,0 +1,73 @@
+#include "tests/support/scratch_dir.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace festra::testing {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir(bool enter) {
+  std::string pattern = (fs::temp_directory_path() / "festra-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+  dir_ = pattern;
+  if (enter) {
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  if (!previous_.empty()) fs::current_path(previous_, ec);
+  // A test may have taken the write permission away.
+  fs::permissions(dir_, fs::perms::owner_all, ec);
+  fs::remove_all(dir_, ec);
+}
+
+std::size_t ScratchDir::Entries() const {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+}
+
+void InScratchDir::SetUp() {
+  scratch_.emplace(true);
+  dir_ = scratch_->Path();
+}
+
+void InScratchDir::TearDown() {
+  scratch_.reset();
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void CopySamples(const fs::path& dir, std::initializer_list<const char*> names) {
+  const char* samples = std::getenv("FESTRA_SAMPLES");
+  ASSERT_NE(samples, nullptr) << "FESTRA_SAMPLES is not set";
+  if (names.size() == 0) {
+    for (const auto& f : fs::directory_iterator(samples))
+      fs::copy_file(f.path(), dir / f.path().filename());
+    return;
+  }
+  for (const char* name : names) fs::copy_file(fs::path(samples) / name, dir / name);
+}
+
+}  // namespace festra::testing
