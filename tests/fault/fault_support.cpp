@@ -21,23 +21,11 @@ namespace festra::fault {
 
 namespace fs = std::filesystem;
 
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 DirPicture PictureOf(const std::string& dir) {
   DirPicture picture;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    picture[name] = entry.is_regular_file() ? FileBytes(entry.path().string()) : Bytes{};
+    picture[name] = entry.is_regular_file() ? ReadBytes(entry.path()) : Bytes{};
   }
   return picture;
 }
@@ -56,17 +44,6 @@ std::vector<std::string> ChangedFiles(const DirPicture& before, const DirPicture
     if (it == after.end() || it->second != bytes) out.push_back(name);
   }
   return out;
-}
-
-ScratchDir::ScratchDir() {
-  char pattern[] = "/tmp/festra-fault-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
 }
 
 Bytes SampleSwapFile() {
@@ -88,11 +65,9 @@ Bytes SampleSwapFile() {
 }
 
 void LayOutDataFiles(const std::string& dir) {
-  const char* samples = std::getenv("FESTRA_SAMPLES");
-  if (samples == nullptr) throw std::runtime_error("FESTRA_SAMPLES is not set");
   for (const char* name : {"FESTRA.DAT", "Printer.Nme", "Printer.Cde", "fPrint.WIN"})
-    fs::copy_file(fs::path(samples) / name, fs::path(dir) / name,
-                  fs::copy_options::overwrite_existing);
+    fs::remove(fs::path(dir) / name);  // laid out afresh
+  testing::CopySamples(dir, {"FESTRA.DAT", "Printer.Nme", "Printer.Cde", "fPrint.WIN"});
   // A configuration as a sysop leaves it: the names and paths filled in.
   Bytes ini(300, 0);
   auto put = [&ini](std::size_t at, const std::string& text) {
@@ -106,10 +81,10 @@ void LayOutDataFiles(const std::string& dir) {
   put(189, "BBS");
   put(193, "RIP");
   ini[199] = 2;
-  WriteBytes(dir + "/FESTRA.INI", ini);
-  WriteBytes(dir + "/FESTRA.SWP", SampleSwapFile());
+  WriteBytes(fs::path(dir) / "FESTRA.INI", ini);
+  WriteBytes(fs::path(dir) / "FESTRA.SWP", SampleSwapFile());
   const auto dft = EncodePrinterSettings(DefaultPrinterSettings());
-  WriteBytes(dir + "/Printer.Dft", Bytes(dft.begin(), dft.end()));
+  WriteBytes(fs::path(dir) / "Printer.Dft", Bytes(dft.begin(), dft.end()));
 }
 
 const std::vector<Area>& WorkingAreas() {

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra::fault {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes FileBytes(const std::string& path);
-void WriteBytes(const std::string& path, const Bytes& bytes);
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
 
 // Every file of a directory (hidden ones too) with its content.
 using DirPicture = std::map<std::string, Bytes>;
@@ -25,19 +27,6 @@ DirPicture PictureOf(const std::string& dir);
 // The names in `after` that are not in `before`, and those whose content differs.
 std::vector<std::string> NewFiles(const DirPicture& before, const DirPicture& after);
 std::vector<std::string> ChangedFiles(const DirPicture& before, const DirPicture& after);
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The sample FESTRA.DAT, Printer.Nme, Printer.Cde and fPrint.WIN, and a
 // FESTRA.INI, a FESTRA.SWP with two target files set up and a Printer.Dft, so

@@ -74,19 +74,20 @@ template <class Good>
 KillRun KillMany(const std::string& kind, const std::string& fileName, const Bytes& oldContent,
                  const Bytes& newContent, int runs, Good good) {
   ScratchDir scratch;
-  const std::string dir = scratch / "data";
+  const std::string dir = scratch.Path() / "data";
   fs::create_directory(dir);
-  WriteBytes(scratch / "first", oldContent);
-  WriteBytes(scratch / "second", newContent);
+  WriteBytes(scratch.Path() / "first", oldContent);
+  WriteBytes(scratch.Path() / "second", newContent);
   std::random_device seed;
   std::mt19937 random(seed());
   KillRun run;
   for (int i = 0; i < runs; ++i) {
     for (const auto& name : TemporaryFiles(dir)) fs::remove(fs::path(dir) / name);
     WriteBytes(dir + "/" + fileName, oldContent);
-    run.saves += SaveAndKill(kind, dir, scratch / "first", scratch / "second", random);
+    run.saves +=
+        SaveAndKill(kind, dir, scratch.Path() / "first", scratch.Path() / "second", random);
     ++run.kills;
-    const Bytes now = FileBytes(dir + "/" + fileName);
+    const Bytes now = ReadBytes(dir + "/" + fileName);
     if (!good(now)) {
       ++run.torn;
       ADD_FAILURE() << fileName << " torn after kill " << i << ": " << now.size() << " bytes";
@@ -105,7 +106,7 @@ int Runs() {
 }
 
 Bytes SampleHolidays() {
-  return FileBytes(std::string(std::getenv("FESTRA_SAMPLES")) + "/FESTRA.DAT");
+  return ReadBytes(std::string(std::getenv("FESTRA_SAMPLES")) + "/FESTRA.DAT");
 }
 
 TEST(KillDuringSave, HolidayFileIsOldOrNew) {
@@ -138,7 +139,7 @@ TEST(KillDuringSave, AppendedHolidayIsWholeOrAbsent) {
 TEST(KillDuringSave, ConfigurationIsOldOrNew) {
   ScratchDir laid;
   LayOutDataFiles(laid.Path());
-  const Bytes oldContent = FileBytes(laid / "FESTRA.INI");
+  const Bytes oldContent = ReadBytes(laid.Path() / "FESTRA.INI");
   ConfigRecord changed = DecodeConfigRecord(
       std::span<const std::uint8_t, ConfigRecordSize>(oldContent.data(), ConfigRecordSize));
   changed.SysopName = "Another Sysop";

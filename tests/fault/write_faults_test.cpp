@@ -180,11 +180,11 @@ TEST_F(WriteFault, SwapSaveOnFullFileSystemStopsWithOldFileWhole) {
   if (!MountSmallFileSystem(160)) GTEST_SKIP() << "cannot mount a small file system here";
   // Fill it up to less room than a new FESTRA.SWP needs.
   {
-    std::ofstream filler(dir_ / "filler", std::ios::binary);
+    std::ofstream filler(dir_.Path() / "filler", std::ios::binary);
     const std::string block(4096, 'F');
     while (filler.write(block.data(), block.size())) filler.flush();
   }
-  fs::resize_file(dir_ / "filler", fs::file_size(dir_ / "filler") - 16 * 1024);
+  fs::resize_file(dir_.Path() / "filler", fs::file_size(dir_.Path() / "filler") - 16 * 1024);
   const DirPicture before = PictureOf(dir_.Path());
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
@@ -215,8 +215,8 @@ TEST_F(WriteFault, DirectoryInPlaceOfDataFileStopsTheLoad) {
   {
     ScratchDir dir;
     LayOutDataFiles(dir.Path());
-    fs::remove(dir / "FESTRA.INI");
-    fs::create_directory(dir / "FESTRA.INI");
+    fs::remove(dir.Path() / "FESTRA.INI");
+    fs::create_directory(dir.Path() / "FESTRA.INI");
     const DirPicture before = PictureOf(dir.Path());
     PtySession s(FestraIn(dir.Path()));
     ExpectRuntimeError(s, 5);
@@ -225,8 +225,8 @@ TEST_F(WriteFault, DirectoryInPlaceOfDataFileStopsTheLoad) {
   {
     ScratchDir dir;
     LayOutDataFiles(dir.Path());
-    fs::remove(dir / "FESTRA.DAT");
-    fs::create_directory(dir / "FESTRA.DAT");
+    fs::remove(dir.Path() / "FESTRA.DAT");
+    fs::create_directory(dir.Path() / "FESTRA.DAT");
     const DirPicture before = PictureOf(dir.Path());
     PtySession s(FestraIn(dir.Path()));
     WAIT_FOR_TEXT(s, "Set Default Printer");
@@ -245,8 +245,8 @@ TEST_F(WriteFault, DirectoryInPlaceOfDataFileStopsTheLoad) {
     SCOPED_TRACE(file);
     ScratchDir dir;
     LayOutDataFiles(dir.Path());
-    fs::remove(dir / file);
-    fs::create_directory(dir / file);
+    fs::remove(dir.Path() / file);
+    fs::create_directory(dir.Path() / file);
     const DirPicture before = PictureOf(dir.Path());
     PtySession s(FestraIn(dir.Path()));
     WAIT_FOR_TEXT(s, "Set Default Printer");
@@ -262,11 +262,11 @@ TEST_F(WriteFault, SwapFileRemovedWhileEditorOpenIsWrittenAnew) {
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
   ASSERT_TRUE(s) << why;
-  fs::remove(dir_ / "FESTRA.SWP");
+  fs::remove(dir_.Path() / "FESTRA.SWP");
   ToggleFirstTarget(*s);
   SaveSwap(*s);
   ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
-  EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), SwapWithFirstTargetOff());
+  EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.SWP"), SwapWithFirstTargetOff());
   s->Press("Esc");
   EXPECT_EQ(s->WaitExit().code, 0);
   EXPECT_EQ(TemporaryFiles(dir_.Path()), std::vector<std::string>{});
@@ -279,38 +279,38 @@ TEST_F(WriteFault, SwapFileReplacedWhileEditorOpenIsLeftOrOverwrittenWhole) {
     std::string why;
     auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
     ASSERT_TRUE(s) << why;
-    WriteBytes(dir_ / "FESTRA.SWP", other);
+    WriteBytes(dir_.Path() / "FESTRA.SWP", other);
     s->Press("Esc");
     ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
     s->Press("Esc");
     EXPECT_EQ(s->WaitExit().code, 0);
-    EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), other);
+    EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.SWP"), other);
   }
   // A save writes what the editor holds, whole.
   LayOutDataFiles(dir_.Path());
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
   ASSERT_TRUE(s) << why;
-  WriteBytes(dir_ / "FESTRA.SWP", other);
+  WriteBytes(dir_.Path() / "FESTRA.SWP", other);
   ToggleFirstTarget(*s);
   SaveSwap(*s);
   ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
-  EXPECT_EQ(FileBytes(dir_ / "FESTRA.SWP"), SwapWithFirstTargetOff());
+  EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.SWP"), SwapWithFirstTargetOff());
   s->Press("Esc");
   EXPECT_EQ(s->WaitExit().code, 0);
 }
 
 TEST_F(WriteFault, HolidayFileRemovedWhileOptionsOpenIsWrittenAnew) {
-  const Bytes old = FileBytes(dir_ / "FESTRA.DAT");
+  const Bytes old = ReadBytes(dir_.Path() / "FESTRA.DAT");
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("holiday database"), why);
   ASSERT_TRUE(s) << why;
-  fs::remove(dir_ / "FESTRA.DAT");
+  fs::remove(dir_.Path() / "FESTRA.DAT");
   DeleteFirstHoliday(*s);
   ASSERT_TRUE(s->WaitFor([](const PtySession& x) {
     return x.ContainsText("Add New Holiday") && !x.ContainsText("OK to delete");
   })) << s->ScreenText();
-  EXPECT_EQ(FileBytes(dir_ / "FESTRA.DAT"), WithoutFirstRecord(old));
+  EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.DAT"), WithoutFirstRecord(old));
   s->Press("Esc");
   ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Add New Holiday"); }));
   s->Press("Esc");
@@ -324,7 +324,7 @@ TEST_F(WriteFault, PrinterCodesShortenedBetweenJobsAreReportedAndTheJobPrints) {
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("holiday database"), why);
   ASSERT_TRUE(s) << why;
-  const std::string port = dir_ / "LPT1.out";
+  const std::string port = dir_.Path() / "LPT1.out";
   int readErrors = 0;
   auto printList = [&] {
     for (int i = 0; i < 6; ++i) s->Press("Down");
@@ -350,16 +350,16 @@ TEST_F(WriteFault, PrinterCodesShortenedBetweenJobsAreReportedAndTheJobPrints) {
     s->Press("Home");
   };
   printList();
-  const Bytes first = FileBytes(port);
+  const Bytes first = ReadBytes(port);
   ASSERT_GT(first.size(), 1000u) << "the first job printed nothing";
   EXPECT_EQ(readErrors, 0);
   // Ten printers left: the chosen one's record (24) is gone.
-  fs::resize_file(dir_ / "Printer.Cde", 10 * PrinterCodeRecordSize);
+  fs::resize_file(dir_.Path() / "Printer.Cde", 10 * PrinterCodeRecordSize);
   printList();
   EXPECT_GT(readErrors, 0) << "the failed read was not reported";
   Bytes twice = first;
   twice.insert(twice.end(), first.begin(), first.end());
-  EXPECT_EQ(FileBytes(port), twice) << "the second job printed other codes";
+  EXPECT_EQ(ReadBytes(port), twice) << "the second job printed other codes";
   s->Press("Esc");
   ASSERT_TRUE(s->WaitFor([](const PtySession& x) { return !x.ContainsText("Add New Holiday"); }));
   s->Press("Esc");
@@ -370,7 +370,7 @@ TEST_F(WriteFault, PrinterCodesRemovedWhileSetUpOpenIsReportedAndTheChoiceSaved)
   std::string why;
   auto s = StartIn(dir_.Path(), AreaNamed("printer set-up"), why);
   ASSERT_TRUE(s) << why;
-  fs::remove(dir_ / "Printer.Cde");
+  fs::remove(dir_.Path() / "Printer.Cde");
   s->Press("Enter");
   WAIT_FOR_TEXT(*s, "Select A Printer");
   s->Press("Up").Press("Enter");  // another printer (Epson is the last)
@@ -382,7 +382,7 @@ TEST_F(WriteFault, PrinterCodesRemovedWhileSetUpOpenIsReportedAndTheChoiceSaved)
       << s->ScreenText();
   s->Press("Esc");
   EXPECT_EQ(s->WaitExit().code, 0);
-  const Bytes dft = FileBytes(dir_ / "Printer.Dft");
+  const Bytes dft = ReadBytes(dir_.Path() / "Printer.Dft");
   ASSERT_EQ(dft.size(), PrinterSettingsSize);
   const PrinterSettings saved =
       DecodePrinterSettings(std::span<const std::uint8_t, PrinterSettingsSize>(dft.data(), 60));
