@@ -1,16 +1,16 @@
 #include "platform/terminal_signals.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace festra {
 namespace {
@@ -19,9 +19,8 @@ namespace {
 // it; with the program's signals in place that write fails instead, the stop
 // with its error follows, and the old file stays whole.
 TEST(TerminalSignals, WriteBeyondFileSizeLimitFailsInsteadOfEndingTheProgram) {
-  char pattern[] = "/tmp/festra-xfsz-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string file = std::string(pattern) + "/FESTRA.SWP";
+  const testing::ScratchDir dir;
+  const std::string file = (dir.Path() / "FESTRA.SWP").string();
   const std::vector<std::uint8_t> old(100, 'o');
   ASSERT_EQ(ReplaceFileContents(file, old, false), DosOk);
 
@@ -41,7 +40,6 @@ TEST(TerminalSignals, WriteBeyondFileSizeLimitFailsInsteadOfEndingTheProgram) {
   std::vector<std::uint8_t> now;
   EXPECT_EQ(ReadFileBytes(file, now), DosOk);
   EXPECT_EQ(now, old);
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
