@@ -220,6 +220,13 @@ bool KeyDecoder::DecodeEscape() {
   return Consume(1 + len), true;
 }
 
+bool KeyDecoder::DropIfOverlong() {
+  if (pending_.size() <= MaxSequence) return false;  // wait for the rest
+  pending_.clear();
+  skip_ = Skip::Csi;
+  return true;
+}
+
 bool KeyDecoder::DecodeCsi() {
   if (pending_.size() < 3) return false;
   if (pending_[2] == '[') {
@@ -233,14 +240,7 @@ bool KeyDecoder::DecodeCsi() {
   while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
   const std::size_t paramsEnd = i;
   while (i < pending_.size() && InRange(pending_[i], 0x20, 0x2F)) ++i;
-  if (i == pending_.size()) {
-    if (pending_.size() > MaxSequence) {
-      pending_.clear();
-      skip_ = Skip::Csi;
-      return true;
-    }
-    return false;
-  }
+  if (i == pending_.size()) return DropIfOverlong();
   const char final = pending_[i];
   if (InRange(final, 0x30, 0x3F)) {  // a parameter after an intermediate: broken
     Consume(i);
@@ -265,14 +265,7 @@ bool KeyDecoder::DecodeSs3() {
   if (pending_.size() < 3) return false;
   std::size_t i = 2;
   while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
-  if (i == pending_.size()) {
-    if (pending_.size() > MaxSequence) {
-      pending_.clear();
-      skip_ = Skip::Csi;
-      return true;
-    }
-    return false;
-  }
+  if (i == pending_.size()) return DropIfOverlong();
   const char final = pending_[i];
   if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;
   switch (final) {

@@ -43,6 +43,9 @@ class KeyDecoder {
   bool DecodeEscape();
   bool DecodeCsi();
   bool DecodeSs3();
+  // A control sequence that has not ended yet: dropped (true) once it is too
+  // long to be one, else kept waiting for its end (false).
+  bool DropIfOverlong();
   bool DecodeString();
   bool DecodeUtf8();
   void Consume(std::size_t n) { pending_.erase(0, n); }
