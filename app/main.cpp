@@ -1,9 +1,9 @@
 // festra: the maintenance program of the Festra! holiday screen swapper.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/festra_app.h"
 #include "platform/clock.h"
 #include "platform/program_stop.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const Usage = "usage: festra [--help | --version]";
+const char* const Usage = "usage: festra [OPTION]...";
 
 void PrintHelp() {
   std::printf(
@@ -21,34 +21,45 @@ void PrintHelp() {
       "screen swapper in the current directory: FESTRA.DAT (holidays), FESTRA.INI\n"
       "(configuration), FESTRA.SWP (swap database) and the printer set-up\n"
       "(Printer.Dft, Printer.Nme, Printer.Cde, fPrint.WIN).\n\n"
+      "Options:\n%s\n"
       "Sample data files to start a new directory from are installed in\n"
       "  %s\n\n"
       "Settings:\n"
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
-      "  NO_COLOR                 use the monochrome colours\n"
+      "  NO_COLOR                 set to a non-empty value: the monochrome colours\n"
       "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
       "                           where each printer port goes: a device or file\n"
       "                           path, or |command to pipe each job to a command\n\n"
       "See festra(1) for the keys and the files.\n",
-      Usage, FESTRA_INSTALLED_SAMPLES);
+      Usage, festra::OptionsHelp().c_str(), FESTRA_INSTALLED_SAMPLES);
+}
+
+void PrintVersion() {
+  std::printf(
+      "festra %s\n"
+      "Copyright (c) 2026 the Festra developers\n"
+      "MIT licence: you may use, copy, change and share it freely; there is NO WARRANTY.\n",
+      FESTRA_VERSION);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      PrintHelp();
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("festra %s\n", FESTRA_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "festra: unknown argument '%s'; %s\n", argv[1], Usage);
+  festra::CommandLine line;
+  std::string error;
+  if (!festra::ParseCommandLine(argc, argv, line, error)) {
+    std::fprintf(stderr, "festra: %s\n%s\nTry 'festra --help' for more information.\n",
+                 error.c_str(), Usage);
     return 2;
   }
-  std::string error;
+  if (line.Help) {
+    PrintHelp();
+    return 0;
+  }
+  if (line.Version) {
+    PrintVersion();
+    return 0;
+  }
   const festra::DateRecord today = festra::ReadToday(error);
   if (!error.empty()) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());

@@ -260,7 +260,9 @@ TEST_F(MainMenuE2e, CommandLineAndDateSettingAreSettledBeforeTheScreen) {
       {"--help", "2>/dev/null", std::nullopt, 0, "usage: festra"},
       {"--version", "2>/dev/null", std::nullopt, 0, "^festra [0-9]+\\.[0-9]+"},
       {"--bogus", ">/dev/null", std::nullopt, 2, "usage: festra"},
-      {"--help --version", ">/dev/null", std::nullopt, 2, "usage: festra"},
+      {"-V", "2>/dev/null", std::nullopt, 0, "^Copyright [\\s\\S]*MIT"},
+      {"--help --version", "2>/dev/null", std::nullopt, 0, "usage: festra"},
+      {"--help extra", ">/dev/null", std::nullopt, 2, "'extra'[\\s\\S]*usage: festra"},
       {"", ">/dev/null", "2024-02-30", 2, "FESTRA_TODAY"},
       {"", ">/dev/null", "15.03.2024", 2, "FESTRA_TODAY"},
   };

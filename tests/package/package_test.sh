@@ -27,7 +27,7 @@ done
 dpkg -x "$deb" "$work/root"
 help=$("$work/root/usr/bin/festra" --help)
 [[ "$help" == */usr/share/festra* ]] || { echo "--help does not name the samples folder"; exit 1; }
-version=$("$work/root/usr/bin/festra" --version)
+version=$("$work/root/usr/bin/festra" --version | head -n 1)
 echo "$version"
 [ "$version" = "festra $(dpkg-deb -f "$deb" Version)" ] || { echo "version mismatch"; exit 1; }
 rm -f "$deb"

@@ -1,0 +1,165 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace festra {
+
+namespace {
+
+constexpr std::array Options = {
+    CommandLineOption{'h', "help", "", "print this help and exit", &CommandLine::Help},
+    CommandLineOption{'V', "version", "", "print the version, copyright and licence and exit",
+                      &CommandLine::Version},
+};
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string LongName(const CommandLineOption& option) {
+  return "--" + std::string(option.LongName);
+}
+
+class Finder {
+ public:
+  Finder(std::span<const CommandLineOption> options, std::vector<FoundOption>& found,
+         std::string& error)
+      : options_(options), found_(found), error_(error) {}
+
+  const CommandLineOption* Long(std::string_view name) const {
+    for (const CommandLineOption& option : options_)
+      if (option.LongName == name) return &option;
+    return nullptr;
+  }
+
+  const CommandLineOption* Short(char name) const {
+    for (const CommandLineOption& option : options_)
+      if (option.ShortName != '\0' && option.ShortName == name) return &option;
+    return nullptr;
+  }
+
+  // `written` is the option as the user wrote it, for the messages.
+  bool Add(const CommandLineOption& option, std::string_view written,
+           std::optional<std::string_view> value) {
+    if (option.ValueName.empty()) {
+      if (value) return Fail("option " + Quoted(written) + " takes no value");
+      found_.push_back({&option, {}});
+      return true;
+    }
+    if (!value) {
+      return Fail("option " + Quoted(written) + " needs a value (" + std::string(option.ValueName) +
+                  ")");
+    }
+    if (option.Check != nullptr) {
+      const std::string need = option.Check(*value);
+      if (!need.empty()) {
+        return Fail("invalid value " + Quoted(*value) + " for " + Quoted(written) +
+                    ": it must be " + need);
+      }
+    }
+    found_.push_back({&option, std::string(*value)});
+    return true;
+  }
+
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+ private:
+  std::span<const CommandLineOption> options_;
+  std::vector<FoundOption>& found_;
+  std::string& error_;
+};
+
+}  // namespace
+
+std::span<const CommandLineOption> CommandLineOptions() {
+  return Options;
+}
+
+bool FindOptions(int argc, const char* const* argv, std::span<const CommandLineOption> options,
+                 std::vector<FoundOption>& found, std::string& error) {
+  Finder finder(options, found, error);
+  std::optional<std::string_view> none;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto next = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < argc) return argv[++i];
+      return none;
+    };
+    // festra takes no file or other operand: after "--" too, whatever comes is extra.
+    if (arg == "--") {
+      if (i + 1 < argc) return finder.Fail("unexpected argument " + Quoted(argv[i + 1]));
+      return true;
+    }
+    if (arg.size() < 2 || arg[0] != '-') return finder.Fail("unexpected argument " + Quoted(arg));
+    if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string_view written = arg.substr(0, equals);
+      const CommandLineOption* option = finder.Long(written.substr(2));
+      if (option == nullptr) return finder.Fail("unknown option " + Quoted(written));
+      std::optional<std::string_view> value;
+      if (equals != std::string_view::npos) {
+        value = arg.substr(equals + 1);
+      } else if (!option->ValueName.empty()) {
+        value = next();
+      }
+      if (!finder.Add(*option, written, value)) return false;
+      continue;
+    }
+    // Short options: several flags in one argument ("-hV"); one that takes a
+    // value takes the rest of the argument, or the next argument.
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const std::string written = std::string("-") + arg[k];
+      const CommandLineOption* option = finder.Short(arg[k]);
+      if (option == nullptr) return finder.Fail("unknown option " + Quoted(written));
+      std::optional<std::string_view> value;
+      if (!option->ValueName.empty()) {
+        value = k + 1 < arg.size() ? std::optional(arg.substr(k + 1)) : next();
+        k = arg.size();
+      }
+      if (!finder.Add(*option, written, value)) return false;
+    }
+  }
+  return true;
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+  line = CommandLine{};
+  std::vector<FoundOption> found;
+  if (!FindOptions(argc, argv, Options, found, error)) return false;
+  // A repeated option: the last one counts.
+  for (const FoundOption& f : found) {
+    if (auto* flag = std::get_if<bool CommandLine::*>(&f.Option->Target)) {
+      line.*(*flag) = true;
+    } else {
+      line.*std::get<std::optional<std::string> CommandLine::*>(f.Option->Target) = f.Value;
+    }
+  }
+  return true;
+}
+
+std::string OptionsHelp() {
+  // Names in one column and help texts in the next, as GNU programs print them.
+  auto names = [](const CommandLineOption& option) {
+    std::string text =
+        option.ShortName != '\0' ? std::string("-") + option.ShortName + ", " : std::string("    ");
+    text += LongName(option);
+    if (!option.ValueName.empty()) text += " " + std::string(option.ValueName);
+    return text;
+  };
+  std::size_t width = 0;
+  for (const CommandLineOption& option : Options) width = std::max(width, names(option).size());
+  std::string help;
+  for (const CommandLineOption& option : Options) {
+    std::string row = "  " + names(option);
+    row.resize(width + 4, ' ');
+    help += row + std::string(option.Help) + "\n";
+  }
+  return help;
+}
+
+}  // namespace festra

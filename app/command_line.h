@@ -1,0 +1,59 @@
+// The command line: the options festra is started with, as one table.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace festra {
+
+// What the command line asks for. A flag is a bool; an option with a value
+// keeps the value as typed (once its row's check has passed), and the caller
+// gives it its meaning.
+struct CommandLine {
+  bool Help = false;
+  bool Version = false;
+};
+
+// One option. A row with a ValueName takes a value ("--name VALUE",
+// "--name=VALUE", "-x VALUE" or "-xVALUE") into a std::optional<std::string>
+// member; a row without one is a flag.
+struct CommandLineOption {
+  char ShortName;  // '\0' for a long name only
+  std::string_view LongName;
+  std::string_view ValueName;  // empty for a flag
+  std::string_view Help;
+  std::variant<bool CommandLine::*, std::optional<std::string> CommandLine::*> Target;
+  // For an option with a value: empty when the value will do, otherwise what
+  // it has to be ("a year from 1583 to 3999"). nullptr takes any value.
+  std::string (*Check)(std::string_view value) = nullptr;
+};
+
+// Every option festra knows, in the order --help lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
+// One option as found on a command line, with its value when it takes one.
+struct FoundOption {
+  const CommandLineOption* Option;
+  std::string Value;
+};
+
+// Reads argv[1] onwards against `options`, in order, checking values. On the
+// first mistake gives false and a message that names the argument.
+[[nodiscard]] bool FindOptions(int argc, const char* const* argv,
+                               std::span<const CommandLineOption> options,
+                               std::vector<FoundOption>& found, std::string& error);
+
+// Reads argv[1] onwards into `line`. On the first mistake (an unknown option,
+// an argument festra does not take, a missing or refused value) gives false
+// and a message that names the argument.
+[[nodiscard]] bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line,
+                                    std::string& error);
+
+// The option lines of --help, one per option: "  -h, --help  print ...".
+std::string OptionsHelp();
+
+}  // namespace festra

@@ -1,0 +1,129 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace festra {
+namespace {
+
+struct Parsed {
+  bool ok;
+  CommandLine line;
+  std::string error;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "festra");
+  Parsed p;
+  p.ok = ParseCommandLine(static_cast<int>(args.size()), args.data(), p.line, p.error);
+  return p;
+}
+
+TEST(CommandLine, FlagsInEveryForm) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help, version;
+  } cases[] = {
+      {{}, false, false},
+      {{"-h"}, true, false},
+      {{"--help"}, true, false},
+      {{"-V"}, false, true},
+      {{"--version"}, false, true},
+      {{"-hV"}, true, true},
+      {{"--version", "-h"}, true, true},
+      {{"--help", "--"}, true, false},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.line.Help, c.help);
+    EXPECT_EQ(p.line.Version, c.version);
+  }
+}
+
+// The message names the argument at fault, not the first one on the line.
+TEST(CommandLine, MistakesNameTheArgument) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;
+  } cases[] = {
+      {{"--help", "extra"}, "unexpected argument 'extra'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-hx"}, "unknown option '-x'"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--hel"}, "unknown option '--hel'"},  // no abbreviations
+      {{"-help"}, "unknown option '-e'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
+// Options that take a value, on a table of their own: every way of writing the
+// value, and the errors of a missing or refused one.
+std::string OneOfThree(std::string_view value) {
+  return value == "file" || value == "name" || value == "date" ? "" : "file, name or date";
+}
+
+TEST(CommandLine, OptionsWithValues) {
+  const CommandLineOption options[] = {
+      {'s', "sort", "ORDER", "", &CommandLine::Help, OneOfThree},
+      {'d', "directory", "DIR", "", &CommandLine::Help},
+      {'l', "list", "", "", &CommandLine::Version},
+  };
+  struct Case {
+    std::vector<const char*> args;
+    std::string found;  // "name=value ..." or the error
+  } cases[] = {
+      {{"--sort", "name"}, "sort=name"},
+      {{"--sort=date"}, "sort=date"},
+      {{"-s", "file"}, "sort=file"},
+      {{"-sname"}, "sort=name"},
+      {{"-ls", "date"}, "list= sort=date"},
+      {{"-d", "-l"}, "directory=-l"},  // a value may begin with '-'
+      {{"--directory="}, "directory="},
+      {{"--directory", "a", "--directory", "b"}, "directory=a directory=b"},
+      {{"--sort"}, "option '--sort' needs a value (ORDER)"},
+      {{"-l", "-s"}, "option '-s' needs a value (ORDER)"},
+      {{"--sort", "size"}, "invalid value 'size' for '--sort': it must be file, name or date"},
+      {{"-ssize"}, "invalid value 'size' for '-s': it must be file, name or date"},
+      {{"--list=1"}, "option '--list' takes no value"},
+      {{"--directory", "a", "b"}, "unexpected argument 'b'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.found);
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "festra");
+    std::vector<FoundOption> found;
+    std::string error;
+    std::string text;
+    if (FindOptions(static_cast<int>(args.size()), args.data(), options, found, error)) {
+      for (const FoundOption& f : found)
+        text += (text.empty() ? "" : " ") + std::string(f.Option->LongName) + "=" + f.Value;
+    } else {
+      text = error;
+    }
+    EXPECT_EQ(text, c.found);
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  const std::string help = OptionsHelp();
+  EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    EXPECT_NE(help.find("--" + std::string(option.LongName)), std::string::npos);
+    EXPECT_NE(help.find(std::string(option.Help)), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace festra
