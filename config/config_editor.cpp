@@ -4,11 +4,11 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "tui/colour_scheme.h"
-#include "tui/line_editor.h"
+#include "tui/leave_questions.h"
+#include "tui/menu_exit_rows.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
-#include "tui/screen.h"
+#include "tui/prompt_box.h"
 #include "util/memory.h"
 #include "util/strings.h"
 
@@ -97,9 +97,7 @@ void FillConfigMenu(MenuItems& items) {
     items[i].SetText(PadRight(labels[i], LabelWidth) + values[i]);
     width = std::max(width, static_cast<int>(items[i].Text().size()));
   }
-  items[RowSeparator - 1].SetText(Replicate('\xC4', width));
-  items[RowCancel - 1].SetText(CenterText("CANCEL", width));
-  items[RowOk - 1].SetText(CenterText("OK", width));
+  SetMenuExitRows(items, RowSeparator - 1, width, {"CANCEL", "OK"});
 }
 
 }  // namespace
@@ -107,24 +105,16 @@ void FillConfigMenu(MenuItems& items) {
 void EditConfigRow(int row) {
   if (row < RowSysopName || row > RowGraphicSupport) return;
   const RowEdit& edit = RowEdits[row - 1];
-  ScreenSave saved;
-  SaveScreen(saved);
   const int promptLength = static_cast<int>(std::string_view(edit.Prompt).size());
-  const int width = std::max(promptLength, edit.MinBoxWidth);
-  const int left = 40 - (width + 7) / 2;
-  DrawBox(left, 6, left + width + 5, 9, ColourScheme.DialogText, 4, true);
-  WriteAt(left + 3, 7, promptLength, edit.Prompt, ColourScheme.DialogText);
+  PromptBox box(edit.Prompt, std::max(promptLength, edit.MinBoxWidth));
   if (edit.Field != nullptr) {
     std::string& field = Config.*edit.Field;
-    KeyCode key = 0;
-    EditField(&field, left + 3, 8, edit.FieldWidth, edit.ForceUpper, {}, {},
-              ColourScheme.InputField, key);
+    box.Edit(&field, edit.FieldWidth, edit.ForceUpper);
     // Esc leaves the field as the editor gives it back; it is cleaned up all the same.
     field = CleanedUp(field, edit.After);
   } else {
     Config.GraphicSupport = Config.GraphicSupport == 0 ? 1 : 0;
   }
-  RestoreScreen(saved);
 }
 
 void ChooseBbsPackage() {
@@ -166,28 +156,27 @@ void EditConfiguration() {
       } else if (selection == RowClearScreenType) {
         changed = true;
         ChooseBbsPackage();
-      } else if (selection == RowCancel) {
-        if (!changed) {
-          done = true;
-        } else if (AskYesNo("Exit Without Saving. Are you sure?", false)) {
-          Config = copy;
-          done = true;
-        } else {
-          selection = 0;
-        }
-      } else if (selection == RowOk) {
-        if (changed) {
-          if (AskYesNo("Saving New Data. Are you sure?", true)) {
+      } else if (selection == RowCancel || selection == RowOk) {
+        switch (AskLeave(selection == RowOk ? LeaveBy::Ok : LeaveBy::Cancel, changed)) {
+          case LeaveAction::Stay:
+            selection = 0;
+            break;
+          case LeaveAction::Save:
             SaveConfig();
-          } else {
+            done = true;
+            break;
+          case LeaveAction::Discard:
             Config = copy;
-          }
+            done = true;
+            break;
+          case LeaveAction::Leave:
+            done = true;
+            break;
         }
-        done = true;
       }
     } else if (key == KeyEsc) {
       // The edits stay in memory: the next dialog shows them and its save writes them.
-      done = !changed || AskYesNo("Exiting Without Saving. Are you sure?", false);
+      done = AskLeave(LeaveBy::Esc, changed) != LeaveAction::Stay;
     }
   }
   items.clear();

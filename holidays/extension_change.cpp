@@ -1,11 +1,9 @@
 #include "holidays/extension_change.h"
 
 #include "holidays/holiday_record.h"
-#include "tui/colour_scheme.h"
 #include "tui/keys.h"
-#include "tui/line_editor.h"
 #include "tui/pick_menu.h"
-#include "tui/screen.h"
+#include "tui/prompt_box.h"
 #include "util/strings.h"
 
 namespace festra {
@@ -23,14 +21,9 @@ std::string ProposedExtension(const HolidayArray& array) {
 }
 
 std::string EnterExtension(const HolidayArray& array, KeyCode& key) {
-  ScreenSave saved;
-  SaveScreen(saved);
-  DrawBox(16, 6, 63, 9, ColourScheme.DialogText, 4, true);
-  WriteAt(19, 7, 42, "Enter New File Extension For Holiday Files", ColourScheme.DialogText);
+  PromptBox box("Enter New File Extension For Holiday Files", 42);
   std::string extension = ProposedExtension(array);
-  EditField(&extension, 19, 8, static_cast<int>(ExtensionMax), false, ByteSet{}, ByteSet{},
-            ColourScheme.InputField, key);
-  RestoreScreen(saved);
+  key = box.Edit(&extension, static_cast<int>(ExtensionMax), false);
   return extension;
 }
 

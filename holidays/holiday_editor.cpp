@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "holidays/holiday_dates.h"
 #include "holidays/holiday_field_dialogs.h"
 #include "tui/keys.h"
+#include "tui/leave_questions.h"
+#include "tui/menu_exit_rows.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"
@@ -68,9 +72,7 @@ std::vector<std::string> EditMenuTexts(const HolidayRecord& record, std::string_
   std::size_t longest = 0;
   for (const auto& t : texts) longest = std::max(longest, t.size());
   const int width = static_cast<int>(longest);
-  texts.push_back(Replicate('\xC4', width));
-  texts.push_back(CenterText("CANCEL", width));
-  texts.push_back(CenterText("OK", width));
+  for (std::string& row : MenuExitRows(width, {"CANCEL", "OK"})) texts.push_back(std::move(row));
   return texts;
 }
 
@@ -96,17 +98,19 @@ void EditHoliday(HolidayArray& array, const HolidayList& list, int recordNumber,
     KeyCode key = 0;
     PickMenu("Select Item To Edit", "", items, EditMenuItems, false, choice, key);
     if (key == KeyEsc) {
-      if (!changed || AskYesNo("Exiting Without Saving. Are you sure?", false)) break;
-      continue;
+      if (AskLeave(LeaveBy::Esc, changed) == LeaveAction::Stay) continue;
+      break;
     }
     if (key != KeyEnter) continue;
     if (choice >= FieldHolidayName && choice <= FieldShift) {
       if (EditHolidayField(record, choice)) changed = true;
     } else if (choice == CancelItem) {
-      if (!changed || AskYesNo("Exit Without Saving. Are you sure?", false)) break;
+      // The record edited is a copy: leaving drops it.
+      if (AskLeave(LeaveBy::Cancel, changed) != LeaveAction::Stay) break;
       choice = 0;
     } else if (choice == OkItem) {
-      if (changed && AskYesNo("Saving New Holiday. Are you sure?", true)) {
+      if (AskLeave(LeaveBy::Ok, changed, {.SavePrompt = "Saving New Holiday. Are you sure?"}) ==
+          LeaveAction::Save) {
         array.SetRecord(recordNumber, record);
         SaveHolidays(array);
       }

@@ -7,12 +7,10 @@
 #include <string_view>
 
 #include "holidays/holiday_dates.h"
-#include "tui/colour_scheme.h"
 #include "tui/keys.h"
-#include "tui/line_editor.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
-#include "tui/screen.h"
+#include "tui/prompt_box.h"
 #include "util/date.h"
 #include "util/memory.h"
 #include "util/strings.h"
@@ -20,31 +18,6 @@
 namespace festra {
 
 namespace {
-
-// A single setting in a solid box centred on the screen: the prompt on row 7,
-// the field on row 8. The screen under it comes back when the box goes.
-class TextBox {
- public:
-  TextBox(std::string_view prompt, int boxWidth) : x_(40 - (boxWidth + 7) / 2) {
-    SaveScreen(saved_);
-    DrawBox(x_, 6, x_ + boxWidth + 5, 9, ColourScheme.DialogText, 4, true);
-    WriteAt(x_ + 3, 7, static_cast<int>(prompt.size()), prompt, ColourScheme.DialogText);
-  }
-  ~TextBox() { RestoreScreen(saved_); }
-  TextBox(const TextBox&) = delete;
-  TextBox& operator=(const TextBox&) = delete;
-
-  KeyCode Edit(FieldValue value, int width, bool forceUpper) {
-    KeyCode key = 0;
-    EditField(value, x_ + 3, 8, width, forceUpper, ByteSet{}, ByteSet{}, ColourScheme.InputField,
-              key);
-    return key;
-  }
-
- private:
-  int x_;
-  ScreenSave saved_;
-};
 
 struct SubMenuEnd {
   bool shown = false;  // false: its items could not be had (the message is out)
@@ -106,7 +79,7 @@ int DayCheckLength(const HolidayRecord& record) {
 }
 
 bool NameBox(HolidayRecord& record) {
-  TextBox box("Enter Holiday Name", 30);
+  PromptBox box("Enter Holiday Name", 30);
   std::string name = record.Name;
   const KeyCode key = box.Edit(&name, 30, false);
   if (key != KeyEsc) record.Name = name;
@@ -114,7 +87,7 @@ bool NameBox(HolidayRecord& record) {
 }
 
 bool ScreenTitleBox(HolidayRecord& record) {
-  TextBox box("Enter Screen Title", 18);
+  PromptBox box("Enter Screen Title", 18);
   std::string title = record.ScreenFileName;
   const KeyCode key = box.Edit(&title, 12, true);
   // A DOS file name of the current directory: no blanks and no path.
@@ -124,7 +97,7 @@ bool ScreenTitleBox(HolidayRecord& record) {
 
 bool DayBox(HolidayRecord& record) {
   const int length = DayCheckLength(record);
-  TextBox box("Enter Day in the Month", 22);
+  PromptBox box("Enter Day in the Month", 22);
   KeyCode key = 0;
   for (;;) {
     auto day = static_cast<std::int8_t>(record.Day & 0xFF);
@@ -143,7 +116,7 @@ bool DayBox(HolidayRecord& record) {
 }
 
 bool ShiftBox(HolidayRecord& record) {
-  TextBox box("Enter Days to Shift", 19);
+  PromptBox box("Enter Days to Shift", 19);
   std::int8_t shift = record.Shift;
   const KeyCode key = box.Edit(&shift, 3, false);
   if (key != KeyEsc) record.Shift = shift;

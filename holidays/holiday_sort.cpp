@@ -8,6 +8,7 @@
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
+#include "tui/screen_guard.h"
 #include "util/memory.h"
 
 namespace festra {
@@ -68,17 +69,15 @@ void InsertionSort(HolidayList& list, std::uint8_t method) {
 }  // namespace
 
 void SortHolidayList(HolidayList& list, std::uint8_t method) {
-  ScreenSave saved;
-  SaveScreen(saved);
+  const ScreenGuard guard;
   DrawBox(27, 6, 52, 8, ColourScheme.TitleFrame, 0, true);
-  const std::uint8_t attr = static_cast<std::uint8_t>(ColourScheme.DialogText | 0x80);
+  const auto attr = static_cast<std::uint8_t>(ColourScheme.DialogText | BlinkAttribute);
   if (method == SortByName || method == SortByDate)
     WriteAt(30, 7, 20, "Sorting Please Wait!", attr);
   else
     WriteAt(29, 7, 22, "Unsorting Please Wait!", attr);
   PresentScreen();
   InsertionSort(list, method);
-  RestoreScreen(saved);
 }
 
 void SortHolidaysMenu(HolidayList& list, std::uint8_t& sortMethod) {

@@ -12,9 +12,11 @@
 #include "print/printer_files.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
+#include "tui/key_help.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
+#include "tui/screen_guard.h"
 #include "util/file_exists.h"
 #include "util/num2str.h"
 #include "util/strings.h"
@@ -27,7 +29,6 @@ constexpr std::size_t FileNameMax = 80;
 // The widest title whose box and shadow stay on the screen.
 constexpr int TitleMax = 74;
 constexpr int TitleMin = 25;
-constexpr std::uint8_t Blink = 0x80;
 
 // The port is closed when the job is over, however it ends, so that a file
 // gets the whole job and a piped command its end of input.
@@ -49,9 +50,8 @@ ProgressBox DrawProgressBox(std::string_view fileName) {
   DrawMenuBox(box.Left, 8, box.Left + box.Width + 3, 15, ColourScheme.KeyHelpText, 0, true);
   WriteAt(box.Left + 2, 9, box.Width, CenterText(title, box.Width), ColourScheme.DialogText);
   WriteAt(box.Left + 2, 12, box.Width, CenterText("--PLEASE WAIT--", box.Width),
-          ColourScheme.KeyHelpText | Blink);
-  WriteAt(27, 14, 9, "<ANY KEY>", ColourScheme.KeyHelpKey);
-  WriteAt(37, 14, 15, "Abort Print Job", ColourScheme.KeyHelpText);
+          ColourScheme.KeyHelpText | BlinkAttribute);
+  ShowKeyHelp({{.Col = 27, .Row = 14, .Key = "<ANY KEY>", .Text = "Abort Print Job"}});
   return box;
 }
 
@@ -106,8 +106,7 @@ void SendFileToPrinter(std::string_view fileName) {
   PortJob portJob;
   if (!CheckPortReady()) return;
 
-  ScreenSave saved;
-  SaveScreen(saved);
+  ScreenGuard screen;
   PrintJobState job;
   const ProgressBox box = DrawProgressBox(name);
   PresentScreen();
@@ -133,7 +132,7 @@ void SendFileToPrinter(std::string_view fileName) {
     SendLine(out, job.AbortKey);
     if (KeyWaiting()) AskAbortPrint(job.AbortKey);
   }
-  RestoreScreen(saved);
+  screen.Restore();
   PresentScreen();
 }
 

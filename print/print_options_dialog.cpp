@@ -5,6 +5,7 @@
 #include "print/printer_setup_dialog.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
+#include "tui/key_help.h"
 #include "tui/messages.h"
 #include "tui/screen.h"
 #include "util/strings.h"
@@ -14,15 +15,12 @@ namespace festra {
 namespace {
 
 void ShowOptionsKeyHelp() {
-  const ColourSchemeEntries& c = ColourScheme;
-  WriteAt(5, 15, 69, Replicate(' ', 69), c.KeyHelpText);
-  WriteAt(5, 16, 69, Replicate(' ', 69), c.KeyHelpText);
-  WriteAt(24, 15, 4, "<F1>", c.KeyHelpKey);
-  WriteAt(44, 15, 5, "<ESC>", c.KeyHelpKey);
-  WriteAt(29, 16, 7, "<ENTER>", c.KeyHelpKey | 0x80);
-  WriteAt(29, 15, 12, "Edit Options", c.KeyHelpText);
-  WriteAt(50, 15, 6, "Cancel", c.KeyHelpText);
-  WriteAt(37, 16, 14, "Begin Printing", c.KeyHelpText);
+  ClearKeyHelp(5, 15, 69, 2);
+  ShowKeyHelp({
+      {.Col = 24, .Row = 15, .Key = "<F1>", .Text = "Edit Options"},
+      {.Col = 44, .Row = 15, .Key = "<ESC>", .Text = "Cancel"},
+      {.Col = 29, .Row = 16, .Key = "<ENTER>", .Text = "Begin Printing", .BlinkKey = true},
+  });
 }
 
 bool NoPrinterName() {

@@ -6,28 +6,30 @@
 #include "print/printer_menu.h"
 #include "print/serial_settings_dialog.h"
 #include "tui/colour_scheme.h"
+#include "tui/form_field_cycle.h"
 #include "tui/input.h"
+#include "tui/key_help.h"
 #include "tui/line_editor.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
-#include "util/strings.h"
 
 namespace festra {
 
 namespace {
 
-constexpr std::uint8_t Blink = 0x80;
-
 enum Field { FieldPrinter = 1, FieldExtendedLines, FieldLinesPerPage, FieldPort };
 
+// The field waiting for its key blinks.
+std::uint8_t WaitingField() {
+  return static_cast<std::uint8_t>(ColourScheme.InputField | BlinkAttribute);
+}
+
 void ShowSetupKeyHelp() {
-  const ColourSchemeEntries& c = ColourScheme;
-  WriteAt(5, 15, 69, Replicate(' ', 69), c.KeyHelpText);
-  WriteAt(5, 16, 69, Replicate(' ', 69), c.KeyHelpText);
-  WriteAt(34, 15, 5, "<ESC>", c.KeyHelpKey);
-  WriteAt(26, 16, 12, "<CTRL-ENTER>", c.KeyHelpKey);
-  WriteAt(40, 15, 5, "Abort", c.KeyHelpText);
-  WriteAt(39, 16, 14, "Accept Changes", c.KeyHelpText);
+  ClearKeyHelp(5, 15, 69, 2);
+  ShowKeyHelp({
+      {.Col = 34, .Row = 15, .Key = "<ESC>", .Text = "Abort"},
+      {.Col = 26, .Row = 16, .Key = "<CTRL-ENTER>", .Text = "Accept Changes"},
+  });
 }
 
 void ToggleBorder() {
@@ -36,7 +38,7 @@ void ToggleBorder() {
 
 void EditPrinter(PrinterMenu& menu, KeyCode& key) {
   const std::uint16_t previous = menu.Choice;
-  ShowPrinterSetting(FieldPrinter, ColourScheme.InputField | Blink);
+  ShowPrinterSetting(FieldPrinter, WaitingField());
   PickMenu("Select A Printer", "", menu.Items, menu.Count, false, menu.Choice, key, 0, 0, true);
   if (key != KeyEnter || menu.Choice == previous) return;
   const PrinterNameRecord chosen = menu.Names.Record(menu.Choice);
@@ -48,7 +50,7 @@ void EditPrinter(PrinterMenu& menu, KeyCode& key) {
 }
 
 void EditExtendedLines(KeyCode& key) {
-  ShowPrinterSetting(FieldExtendedLines, ColourScheme.InputField | Blink);
+  ShowPrinterSetting(FieldExtendedLines, WaitingField());
   key = GetKey();
   if (key == KeyEnter) {
     CurrentPrinterSettings.ExtendedLines =
@@ -64,7 +66,7 @@ void EditLinesPerPage(KeyCode& key) {
 
 void EditPort(KeyCode& key) {
   PrinterSettings& s = CurrentPrinterSettings;
-  ShowPrinterSetting(FieldPort, ColourScheme.InputField | Blink);
+  ShowPrinterSetting(FieldPort, WaitingField());
   SelectPort(s.Port, key);
   ShowPrinterSetting(FieldPort, ColourScheme.FormValue);
   if (IsComPort(s.Port)) {
@@ -112,14 +114,8 @@ bool PrinterSetupDialog(KeyCode& key, bool standAlone) {
         break;
     }
     ShowPrinterSetting(field, ColourScheme.FormValue);
+    field = NextFormField(field, FieldPort, key);
     switch (key) {
-      case KeyUp:
-        field = field == FieldPrinter ? FieldPort : field - 1;
-        break;
-      case KeyDown:
-      case KeyEnter:
-        field = field == FieldPort ? FieldPrinter : field + 1;
-        break;
       case KeyCtrlEnter:
         if (standAlone) SavePrinterSettings();
         done = true;

@@ -4,6 +4,7 @@
 #include "print/printer_files.h"
 #include "print/printer_form.h"
 #include "tui/colour_scheme.h"
+#include "tui/form_field_cycle.h"
 #include "tui/window_file.h"
 
 namespace festra {
@@ -18,7 +19,7 @@ void SerialSettingsDialog() {
   int field = 1;
   KeyCode key = 0;
   for (bool done = false; !done;) {
-    ShowSerialSetting(field, ColourScheme.InputField | 0x80);
+    ShowSerialSetting(field, ColourScheme.InputField | BlinkAttribute);
     switch (field) {
       case 1:
         SelectBaudRate(s.BaudRate, key);
@@ -34,21 +35,8 @@ void SerialSettingsDialog() {
         break;
     }
     ShowSerialSetting(field, ColourScheme.FormValue);
-    switch (key) {
-      case KeyUp:
-        field = field == 1 ? 4 : field - 1;
-        break;
-      case KeyDown:
-      case KeyEnter:
-        field = field == 4 ? 1 : field + 1;
-        break;
-      case KeyCtrlEnter:
-      case KeyEsc:
-        done = true;
-        break;
-      default:
-        break;
-    }
+    field = NextFormField(field, 4, key);
+    done = key == KeyCtrlEnter || key == KeyEsc;
   }
   RestoreWindow(save);
 }

@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "swap/swap_edit_box.h"
 #include "swap/swap_field_cleanup.h"
 #include "swap/swap_file.h"
 #include "swap/swap_screens_editor.h"
-#include "tui/colour_scheme.h"
-#include "tui/line_editor.h"
+#include "tui/leave_questions.h"
+#include "tui/menu_exit_rows.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
-#include "tui/screen.h"
+#include "tui/prompt_box.h"
 #include "util/memory.h"
 #include "util/num2str.h"
 #include "util/strings.h"
@@ -29,17 +28,14 @@ constexpr int TargetItemCount = 9;
 constexpr int TargetSettingRows = 7;
 constexpr int TargetDoneItem = 9;
 
-constexpr char BoxLine = '\xC4';
-
 std::string TargetTitle(int n) {
   return "Target File #" + std::to_string(n);
 }
 
 void FillTopItems(MenuItems& items) {
   for (int n = 1; n <= TargetFileCount; ++n) items[n - 1].SetText(TargetTitle(n));
-  items[20].SetText(Replicate(BoxLine, 21));
-  items[21].SetText(CenterText("CANCEL", 15));
-  items[22].SetText(CenterText("OK", 21));
+  // The menu centres its rows itself, in the width of the longest: 21.
+  SetMenuExitRows(items, TargetFileCount, 21, {"CANCEL", "OK"});
 }
 
 void FillTargetItems(MenuItems& items, const TargetFileRecord& t) {
@@ -52,35 +48,26 @@ void FillTargetItems(MenuItems& items, const TargetFileRecord& t) {
   items[6].SetText("Swap Screens:        (more)");
   std::size_t width = 0;
   for (int i = 0; i < TargetSettingRows; ++i) width = std::max(width, items[i].Text().size());
-  items[7].SetText(Replicate(BoxLine, static_cast<int>(width)));
-  items[8].SetText(CenterText("DONE", static_cast<int>(width)));
+  SetMenuExitRows(items, TargetSettingRows, static_cast<int>(width), {"DONE"});
 }
 
 // A text setting typed in its box, then cleaned whatever key ended the edit.
 template <class Clean>
 void EditTextSetting(std::string& value, int boxWidth, std::string_view prompt, int fieldWidth,
                      Clean clean) {
-  ScreenSave saved;
-  SaveScreen(saved);
-  const int col = DrawSwapEditBox(boxWidth, prompt);
-  KeyCode key = 0;
-  EditField(&value, col, 8, fieldWidth, true, {}, {}, ColourScheme.InputField, key);
+  PromptBox box(prompt, boxWidth);
+  box.Edit(&value, fieldWidth, true);
   value = clean(value);
-  RestoreScreen(saved);
 }
 
 // Asked again until the value is 1 to 20 or the edit ends with Esc; a refused
 // value entered before Esc stays.
 void EditLastCopied(std::uint8_t& value) {
-  ScreenSave saved;
-  SaveScreen(saved);
-  const int col = DrawSwapEditBox(22, "Enter Last File Copied");
+  PromptBox box("Enter Last File Copied", 22);
   for (;;) {
-    KeyCode key = 0;
-    EditField(&value, col, 8, 2, true, {}, {}, ColourScheme.InputField, key);
+    const KeyCode key = box.Edit(&value, 2, true);
     if (key == KeyEsc || (value >= 1 && value <= TargetFileCount)) break;
   }
-  RestoreScreen(saved);
 }
 
 void Toggle(std::uint8_t& value) {
@@ -168,27 +155,22 @@ void EditSwapDatabase() {
     KeyCode key = 0;
     PickMenu("Edit Target File Data", "", items, TopItemCount, true, choice, key, 0, 5, false);
     if (key == KeyEsc) {
-      if (!changed || AskYesNo("Exiting Without Saving. Are you sure?", false)) break;
-      continue;
+      // The working copy goes when the dialog does.
+      if (AskLeave(LeaveBy::Esc, changed) == LeaveAction::Stay) continue;
+      break;
     }
     if (key != KeyEnter) continue;
     if (choice >= 1 && choice <= TargetFileCount) {
       EditTargetFile(db, choice, changed);
-    } else if (choice == TopCancelItem) {
-      if (!changed) break;
-      if (AskYesNo("Exit Without Saving. Are you sure?", false)) {
-        db = old[0];
-        break;
+    } else if (choice == TopCancelItem || choice == TopOkItem) {
+      const LeaveAction action =
+          AskLeave(choice == TopOkItem ? LeaveBy::Ok : LeaveBy::Cancel, changed);
+      if (action == LeaveAction::Stay) {
+        choice = 0;
+        continue;
       }
-      choice = 0;
-    } else if (choice == TopOkItem) {
-      if (changed) {
-        if (AskYesNo("Saving New Data. Are you sure?", true)) {
-          SaveSwapFile(db);
-        } else {
-          db = old[0];
-        }
-      }
+      if (action == LeaveAction::Save) SaveSwapFile(db);
+      if (action == LeaveAction::Discard) db = old[0];
       break;
     }
   }

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "swap/swap_edit_box.h"
 #include "swap/swap_field_cleanup.h"
 #include "swap/swap_file.h"
-#include "tui/colour_scheme.h"
-#include "tui/line_editor.h"
+#include "tui/menu_exit_rows.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
-#include "tui/screen.h"
+#include "tui/prompt_box.h"
 #include "util/memory.h"
 #include "util/strings.h"
 
@@ -24,19 +22,13 @@ void FillListItems(MenuItems& items, const TargetFileRecord& t) {
   for (int i = 1; i <= SwapScreenCount; ++i) {
     items[i - 1].SetText(std::to_string(i) + ". " + t.SwapScreens[i - 1]);
   }
-  items[SwapScreenCount].SetText(Replicate('\xC4', 26));
-  items[SwapScreenCount + 1].SetText(CenterText("OK", 26));
+  SetMenuExitRows(items, SwapScreenCount, 26, {"OK"});
 }
 
 void EditSwapScreenName(std::string& name) {
-  ScreenSave saved;
-  SaveScreen(saved);
-  const int col = DrawSwapEditBox(22, "Enter Swap Screen Name");
-  KeyCode key = 0;
-  EditField(&name, col, 8, static_cast<int>(SwapScreenNameMax), true, {}, {},
-            ColourScheme.InputField, key);
+  PromptBox box("Enter Swap Screen Name", 22);
+  box.Edit(&name, static_cast<int>(SwapScreenNameMax), true);
   name = CleanSwapScreenName(name);
-  RestoreScreen(saved);
 }
 
 }  // namespace

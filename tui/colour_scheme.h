@@ -6,6 +6,10 @@
 
 namespace festra {
 
+// The attribute bit that makes a cell blink: a form shows the field it waits
+// on this way, and a click on a blinking cell opens that field's menu.
+constexpr std::uint8_t BlinkAttribute = 0x80;
+
 struct ColourSchemeEntries {
   std::uint8_t TitleFrame;      // 1
   std::uint8_t WindowColour2;   // 2

@@ -7,6 +7,7 @@
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
 #include "tui/screen.h"
+#include "tui/screen_guard.h"
 #include "util/num2str.h"
 #include "util/strings.h"
 
@@ -50,8 +51,7 @@ void ShowMessage(std::string_view text) {
   }
   const int right = left + len + 5;
   const int bottom = 11 + static_cast<int>(lines.size());
-  ScreenSave saved;
-  SaveScreen(saved);
+  const ScreenGuard guard;
   MessageBeep();
   DrawBox(left, 9, right, bottom, ColourScheme.MessageFrame, 0, true);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -61,7 +61,6 @@ void ShowMessage(std::string_view text) {
   WriteAt(left + 2, bottom - 1, len + 2, CenterText("press any key to continue", len + 2, ' '),
           ColourScheme.MessagePrompt);
   GetKey();
-  RestoreScreen(saved);
 }
 
 std::string IoErrorText(std::uint16_t code) {
@@ -130,8 +129,7 @@ std::string IoErrorText(std::uint16_t code) {
 void ShowIoError(std::uint16_t code, KeyCode& key) {
   std::string text = IoErrorText(code);
   if (text.size() > 40) text.resize(40);
-  ScreenSave saved;
-  SaveScreen(saved);
+  const ScreenGuard guard;
   const int len = std::max(static_cast<int>(text.size()), 40);
   const int left = 38 - (len + 1) / 2;
   const int right = left + len + 5;
@@ -142,7 +140,6 @@ void ShowIoError(std::uint16_t code, KeyCode& key) {
           CenterText("press any key to continue - esc to abort", len + 2, ' '),
           ColourScheme.MessagePrompt);
   key = GetKey();
-  RestoreScreen(saved);
 }
 
 void ShowIoError(std::uint16_t code) {

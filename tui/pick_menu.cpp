@@ -8,6 +8,7 @@
 #include "tui/input.h"
 #include "tui/messages.h"
 #include "tui/screen.h"
+#include "tui/screen_guard.h"
 #include "util/memory.h"
 #include "util/strings.h"
 
@@ -286,26 +287,21 @@ class Menu {
 void PickMenu(std::string_view title, std::string_view footer, MenuItems& items, int count,
               bool centreItems, std::uint16_t& choice, KeyCode& key, int centreColumn, int topRow,
               bool fieldMode) {
-  ScreenSave saved;
-  SaveScreen(saved);
+  const ScreenGuard guard;
   if (fieldMode && choice != 0) {
     key = GetKey();
     if (key == KeyMouse && MousePending && (MouseEvent.LeftClick || MouseEvent.RightClick) &&
-        (Screen.Attr(MouseEvent.Col, MouseEvent.Row) & 0x80) != 0) {
+        (Screen.Attr(MouseEvent.Col, MouseEvent.Row) & BlinkAttribute) != 0) {
       MousePending = false;
       key = KeyEnter;
       ExtendedKey = false;
     }
-    if (key != KeyEnter) {
-      RestoreScreen(saved);
-      return;
-    }
+    if (key != KeyEnter) return;
   }
   // Never read past the caller's array, whatever count it passes.
   count = std::min({count, static_cast<int>(items.size()), 255});
   if (count < 1) {
     key = KeyEsc;
-    RestoreScreen(saved);
     return;
   }
   Menu menu(Cut80(title), Cut80(footer), items, count);
@@ -313,7 +309,6 @@ void PickMenu(std::string_view title, std::string_view footer, MenuItems& items,
   menu.DrawBoxAndTexts();
   if (centreItems) menu.CentreItems();
   menu.Run(choice, key);
-  RestoreScreen(saved);
 }
 
 bool AskYesNo(std::string_view prompt, bool defaultYes) {
