@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/program_stop.h"
 #include "platform/real_terminal.h"
-#include "tui/screen_buffer.h"
+#include "tui/screen.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_options_menu.h"
 #include "holidays/holiday_record.h"
 #include "platform/terminal.h"
 #include "tests/support/pty_session.h"
 #include "tui/input.h"
-#include "tui/keys.h"
 #include "tui/screen.h"
 #include "util/date.h"
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_record.h"
 #include "holidays/printed_holiday_list.h"
@@ -29,7 +30,6 @@
 #include "platform/terminal.h"
 #include "tests/support/pty_session.h"
 #include "tui/input.h"
-#include "tui/keys.h"
 #include "tui/screen.h"
 #include "util/date.h"
 

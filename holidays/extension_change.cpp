@@ -1,7 +1,7 @@
 #include "holidays/extension_change.h"
 
+#include "core/keys.h"
 #include "holidays/holiday_record.h"
-#include "tui/keys.h"
 #include "tui/pick_menu.h"
 #include "tui/prompt_box.h"
 #include "util/strings.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "core/keys.h"
 #include "holidays/holiday_dates.h"
 #include "holidays/holiday_field_dialogs.h"
-#include "tui/keys.h"
 #include "tui/leave_questions.h"
 #include "tui/menu_exit_rows.h"
 #include "tui/messages.h"

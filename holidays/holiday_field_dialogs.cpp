@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/keys.h"
 #include "holidays/holiday_dates.h"
-#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/prompt_box.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/keys.h"
 #include "holidays/extension_change.h"
 #include "holidays/holiday_add.h"
 #include "holidays/holiday_editor.h"
@@ -11,7 +12,6 @@
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_sort.h"
 #include "holidays/printed_holiday_list.h"
-#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/keys.h"
 #include "tui/colour_scheme.h"
-#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"

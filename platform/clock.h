@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "util/date.h"
+#include "core/date.h"
 
 namespace festra {
 

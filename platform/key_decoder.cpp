@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "tui/cp437.h"
-#include "tui/keys.h"
+#include "core/cp437.h"
+#include "core/keys.h"
 
 namespace festra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "tui/cp437.h"
+#include "core/cp437.h"
 
 namespace festra {
 

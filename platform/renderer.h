@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/screen_buffer.h"
 #include "platform/terminal.h"
-#include "tui/screen_buffer.h"
 
 namespace festra {
 

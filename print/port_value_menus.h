@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

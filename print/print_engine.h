@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

@@ -2,7 +2,7 @@
 // in the printer form of fPrint.WIN.
 #pragma once
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

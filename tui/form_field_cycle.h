@@ -2,7 +2,7 @@
 // Down and Enter to the next, past the last back to the first.
 #pragma once
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

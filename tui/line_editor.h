@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 

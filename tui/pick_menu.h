@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 #include "tui/menu_item.h"
 
 namespace festra {

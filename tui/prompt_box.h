@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 #include "tui/line_editor.h"
 #include "tui/screen_guard.h"
 

@@ -10,12 +10,6 @@ ScreenBuffer Screen;
 bool ColourDisplay = false;
 CursorState Cursor;
 
-std::string ScreenBuffer::RowBytes(int row, int from, int to) const {
-  std::string out;
-  for (int c = from; c <= to; ++c) out.push_back(static_cast<char>(Char(c, row)));
-  return out;
-}
-
 namespace {
 
 constexpr std::uint8_t BoxFrames[5][7] = {

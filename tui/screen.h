@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/screen_buffer.h"
 #include "platform/terminal.h"
-#include "tui/screen_buffer.h"
 
 namespace festra {
 
 using ScreenSave = std::array<std::uint8_t, ScreenBytes>;
+
+// The screen of the run.
+extern ScreenBuffer Screen;
 
 extern bool ColourDisplay;
 extern CursorState Cursor;

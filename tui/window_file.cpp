@@ -6,6 +6,7 @@
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
 #include "tui/colour_scheme.h"
+#include "tui/screen.h"
 #include "util/file_exists.h"
 
 namespace festra {

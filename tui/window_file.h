@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "tui/screen_buffer.h"
+#include "core/screen_buffer.h"
 
 namespace festra {
 

@@ -1,16 +1,9 @@
 // The calendar date of the run: read once at start-up, never again.
 #pragma once
 
-#include <cstdint>
+#include "core/date.h"
 
 namespace festra {
-
-struct DateRecord {
-  std::uint16_t Year = 1994;
-  std::uint16_t Month = 1;
-  std::uint16_t Day = 1;
-  std::uint8_t WeekDay = 6;  // 0 = Sunday .. 6 = Saturday
-};
 
 extern DateRecord Today;
 

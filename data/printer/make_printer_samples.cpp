@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "print/printer_files.h"
 #include "print/printer_form.h"
-#include "tui/cp437.h"
 #include "tui/window_file.h"
 #include "util/strings.h"
 

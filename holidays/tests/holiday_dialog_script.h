@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/keys.h"
 #include "tests/support/scripted_terminal.h"
-#include "tui/keys.h"
 
 namespace festra::testing {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "holidays/holiday_add.h"
 #include "holidays/holiday_field_dialogs.h"
 #include "holidays/tests/holiday_dialog_script.h"
 #include "holidays/tests/holiday_fixtures.h"
 #include "tui/colour_scheme.h"
-#include "tui/keys.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
 #include "util/date.h"

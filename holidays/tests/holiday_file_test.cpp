@@ -8,9 +8,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "core/keys.h"
 #include "holidays/tests/holiday_fixtures.h"
 #include "platform/program_stop.h"
-#include "tui/keys.h"
 #include "util/memory.h"
 
 namespace festra {

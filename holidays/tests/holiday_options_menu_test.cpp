@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "holidays/extension_change.h"
 #include "holidays/tests/holiday_dialog_script.h"
 #include "holidays/tests/holiday_fixtures.h"
 #include "tui/colour_scheme.h"
-#include "tui/keys.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
 #include "util/date.h"

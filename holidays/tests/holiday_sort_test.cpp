@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keys.h"
 #include "holidays/tests/holiday_fixtures.h"
 #include "tui/colour_scheme.h"
-#include "tui/keys.h"
 #include "tui/screen.h"
 #include "util/memory.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace festra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/cp437.h"
+#include "core/cp437.h"
 
 namespace festra {
 namespace {

@@ -7,6 +7,7 @@
 #include "print/printer_form.h"
 #include "print/tests/print_test_support.h"
 #include "tui/colour_scheme.h"
+#include "tui/screen.h"
 #include "tui/window_file.h"
 
 namespace festra {

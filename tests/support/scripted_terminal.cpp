@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "core/cp437.h"
 #include "tui/colour_scheme.h"
-#include "tui/cp437.h"
 #include "tui/input.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
+#include "core/screen_buffer.h"
 #include "platform/terminal.h"
-#include "tui/keys.h"
-#include "tui/screen_buffer.h"
 
 namespace festra::testing {
 

@@ -41,7 +41,4 @@ struct ScreenBuffer {
   bool operator==(const ScreenBuffer&) const = default;
 };
 
-// The screen of the run.
-extern ScreenBuffer Screen;
-
 }  // namespace festra
