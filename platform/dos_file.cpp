@@ -1,12 +1,14 @@
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/file_name_case.h"
+#include "platform/file_rewrite.h"
 
 namespace festra {
 
@@ -16,11 +18,6 @@ std::string DirectoryOf(const std::string& name) {
   const auto slash = name.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& name) {
-  const auto slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
@@ -78,7 +75,7 @@ std::uint16_t DosErrorForName(int err, const std::string& name, bool writing) {
 
 std::uint16_t FileAttributes(const std::string& name) {
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) return DosOk;
+  if (::stat(FindFileName(name).c_str(), &st) == 0) return DosOk;
   return DosErrorForName(errno, name);
 }
 
@@ -113,8 +110,9 @@ std::uint16_t DosFile::Open(const std::string& name, Mode mode) {
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
   }
+  const std::string found = FindFileName(name);
   do {
-    fd_ = ::open(name.c_str(), flags, 0666);
+    fd_ = ::open(found.c_str(), flags, 0666);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return DosErrorForName(errno, name, mode == Mode::Create);
   struct stat st;
@@ -172,6 +170,17 @@ std::uint16_t DosFile::Size(std::uint64_t& size) {
   return DosOk;
 }
 
+std::uint16_t DosFile::Status(struct stat& st) {
+  if (fd_ < 0) return DosFileNotOpen;
+  if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  return DosOk;
+}
+
+void DosFile::Adopt(int fd) {
+  Close();
+  fd_ = fd;
+}
+
 std::uint16_t DosFile::Close() {
   if (fd_ < 0) return DosOk;
   const int rc = ::close(fd_);
@@ -197,96 +206,16 @@ std::uint16_t ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& 
   return DosOk;
 }
 
-namespace {
-
-// Holds back the signals that end the program while a replace is under way.
-class SignalHold {
- public:
-  SignalHold() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&set, s);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
-
-}  // namespace
-
 std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
                                   bool keepTail) {
-  SignalHold hold;
-  std::vector<std::uint8_t> content(bytes.begin(), bytes.end());
-  mode_t perms = 0666;
-  struct stat st;
-  const bool existed = ::stat(name.c_str(), &st) == 0;
-  if (existed) {
-    if (!S_ISREG(st.st_mode)) return DosAccessDenied;
-    perms = st.st_mode & 07777;
-    // A read-only file is refused as a write into it would be.
-    if (::access(name.c_str(), W_OK) != 0) return DosErrorFromErrno(errno, true);
-    if (keepTail && static_cast<std::uint64_t>(st.st_size) > content.size()) {
-      std::vector<std::uint8_t> old;
-      if (const auto err = ReadFileBytes(name, old)) return err;
-      if (old.size() > content.size())
-        content.insert(content.end(), old.begin() + content.size(), old.end());
-    }
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    perms = 0666 & ~mask;
-  }
-
-  std::string tmp = DirectoryOf(name) + "/." + BaseOf(name) + ".XXXXXX";
-  std::vector<char> tmpl(tmp.begin(), tmp.end());
-  tmpl.push_back('\0');
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return DosErrorForName(errno, name, true);
-  tmp = tmpl.data();
-
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return DosErrorFromErrno(err, true);
-  };
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    if (n == 0) return fail(ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, perms) != 0) return fail(errno);
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return DosErrorFromErrno(err, true);
-  }
-  if (::rename(tmp.c_str(), name.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return DosErrorFromErrno(err, true);
-  }
-  const int dfd = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return DosOk;
+  return RewriteFile(name, bytes, keepTail ? TailRule::Keep : TailRule::Cut).Error;
 }
 
 std::uint16_t AppendFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
-  SignalHold hold;
+  const std::string found = FindFileName(name);
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd = ::open(found.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosErrorForName(errno, name, true);
   std::size_t done = 0;

@@ -2,6 +2,8 @@
 // error number that the message layer knows how to word.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +36,8 @@ std::uint16_t DosErrorFromErrno(int err, bool writing = false);
 // path not found (3), one missing from its directory file not found (2).
 std::uint16_t DosErrorForName(int err, const std::string& name, bool writing = false);
 
+// Names are looked up whatever their letter case (FindFileName).
+
 // 0 when the name can be looked up, else the DOS error (2 or 3 when absent).
 std::uint16_t FileAttributes(const std::string& name);
 
@@ -56,7 +60,11 @@ class DosFile {
   std::uint16_t Seek(std::uint64_t offset);
   std::uint16_t Size(std::uint64_t& size);
   std::uint16_t Close();
+  // The open file's status (fstat).
+  std::uint16_t Status(struct stat& st);
   bool IsOpen() const { return fd_ >= 0; }
+  // Takes over an open descriptor, closing what it held.
+  void Adopt(int fd);
 
  private:
   int fd_ = -1;
@@ -66,11 +74,9 @@ class DosFile {
 std::uint16_t ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& out,
                             std::size_t limit = SIZE_MAX);
 
-// Replaces the file's content safely: the new bytes go to a temporary file in
-// the same directory, which is flushed to disk and renamed over the old file
-// (whose permissions it takes), so the file on disk is always either the old or
-// the new content. With `keepTail`, old bytes beyond the new content stay.
-// Signals that end the program wait until the replace is complete.
+// Rewrites the file's content through RewriteFile (platform/file_rewrite.h),
+// which keeps the file the name reaches; with `keepTail`, old bytes beyond the
+// new content stay, else the file ends with the new content.
 std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
                                   bool keepTail);
 

@@ -1,0 +1,44 @@
+// Advisory locks that tell two festra sessions apart while a dialog holds a
+// working copy of a data file: the second one is told which process has it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace festra {
+
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+  // Locks the file that `name` reaches (links followed, any letter case).
+  // True when this process holds it now, or when it cannot be locked at all
+  // (no such file, no write permission, no locks on that file system): there
+  // is then nobody to keep out. False when another process holds it; `holder`
+  // is its process id (0 when it could not be told).
+  bool Acquire(const std::string& name, pid_t& holder);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+  // The writer's side of an atomic replace: the lock moves to the new file
+  // before it takes the name, so that nobody finds the name unlocked.
+  // Takes the lock on `newFd` for every lock held on the file (device, inode);
+  // false when that fails.
+  static bool PrepareMove(std::uint64_t device, std::uint64_t inode, int newFd);
+  // After the rename: the locks let go of the old file. After a failed rename:
+  // `moved` false drops the lock taken on the new file.
+  static void FinishMove(std::uint64_t device, std::uint64_t inode, bool moved);
+
+ private:
+  int fd_ = -1;
+  int pendingFd_ = -1;  // the new file's, between PrepareMove and FinishMove
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+};
+
+}  // namespace festra

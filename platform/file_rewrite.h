@@ -1,0 +1,54 @@
+// The one writer of the data files (FESTRA.DAT, FESTRA.INI, FESTRA.SWP,
+// Printer.Dft): it rewrites the file the name reaches without changing which
+// file that is.
+//
+// Links are followed to the real file. Where a new file can take the old one's
+// place unnoticed (one hard link, an owner and group that can be given back,
+// extended attributes and ACLs that can be copied, a directory that can be
+// written), the new content goes to a temporary file beside the real file,
+// which is flushed and renamed over it: the file is the old or the new content
+// at every moment. Otherwise the content is written into the file itself from
+// its first byte and flushed; a write that fails part way puts the old bytes
+// back. Bytes behind the new content are copied or left where they are, never
+// read into memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/file_stamp.h"
+
+namespace festra {
+
+enum class TailRule {
+  Keep,  // bytes behind the new content stay; the file is never shortened
+  Cut,   // the file ends with the new content
+};
+
+struct RewriteResult {
+  std::uint16_t Error = 0;  // a DOS error number, 0 when written
+  // The file was not what `expected` says: nothing has been written.
+  bool Changed = false;
+  bool InPlace = false;  // written into the file rather than replaced
+  FileStamp Stamp;       // the file as written, its digest over the new content
+};
+
+// Writes `bytes` as the start of the file `name` reaches (created, with that
+// spelling, when missing). With `expected`, the file must still be as it was
+// loaded (or, for a stamp of a missing file, still missing). Leftovers of
+// interrupted rewrites of the same file are removed first. Signals that end
+// the program wait until the rewrite is complete.
+RewriteResult RewriteFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                          TailRule tail, const FileStamp* expected = nullptr);
+
+// The real file a name reaches through any chain of symbolic links (relative
+// links are taken from the directory of the link); the name itself when it is
+// no link. The last file need not exist.
+std::string RealFileOf(const std::string& name);
+
+// The temporary files that rewrites of `base` leave when they are interrupted
+// are named ".<base>.festra-save-XXXXXX"; nothing else has such a name.
+bool IsRewriteLeftover(const std::string& base, const std::string& entry);
+
+}  // namespace festra

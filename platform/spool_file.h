@@ -1,0 +1,25 @@
+// The spool file of a print job (Print.Tmp): a plain file of the data
+// directory, never what a link or a special file there leads to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_file.h"
+
+namespace festra {
+
+struct SpoolOpen {
+  std::uint16_t Error = 0;  // a DOS error number; 0 when opened
+  bool Refused = false;     // the name is a link, a FIFO, a device or a directory
+  std::string Path;         // where the job goes
+  bool Private = false;     // a temporary file of this process; removed after the job
+};
+
+// Opens `name` (any letter case) in the current directory, emptied, for
+// writing; a name that is not a plain file is refused and left alone. When the
+// directory (or the file) may not be written, the job goes to a new private
+// file in $TMPDIR (/tmp when unset or too long for the progress box).
+SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file);
+
+}  // namespace festra

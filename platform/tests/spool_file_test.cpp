@@ -1,0 +1,94 @@
+#include "platform/spool_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/scratch_dir.h"
+
+namespace festra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class SpoolFileTest : public testing::InScratchDir {};
+
+TEST_F(SpoolFileTest, APlainFileIsEmptiedAndWritten) {
+  WriteBytes("PRINT.TMP", std::vector<std::uint8_t>(500, 'x'));  // an upper-case spool file
+  DosFile file;
+  const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
+  ASSERT_EQ(open.Error, 0);
+  ASSERT_FALSE(open.Refused);
+  EXPECT_EQ(open.Path, "PRINT.TMP");
+  EXPECT_FALSE(open.Private);
+  ASSERT_EQ(file.Write("ab\r\n", 4), 0);
+  file.Close();
+  EXPECT_EQ(ReadBytes("PRINT.TMP"), (std::vector<std::uint8_t>{'a', 'b', '\r', '\n'}));
+  EXPECT_FALSE(fs::exists("Print.Tmp") && !fs::equivalent("Print.Tmp", "PRINT.TMP"));
+}
+
+// A link planted as Print.Tmp is not followed; a FIFO does not hang the job.
+TEST_F(SpoolFileTest, LinksFifosAndDirectoriesAreRefusedAndLeftAlone) {
+  const std::vector<std::uint8_t> secret = {'s', 'e', 'c', 'r', 'e', 't'};
+  WriteBytes("target", secret);
+  struct Case {
+    const char* what;
+    void (*plant)();
+  };
+  const Case cases[] = {
+      {"link to a file", [] { fs::create_symlink("target", "Print.Tmp"); }},
+      {"dangling link", [] { fs::create_symlink("nowhere", "Print.Tmp"); }},
+      {"FIFO", [] { ::mkfifo("Print.Tmp", 0644); }},
+      {"directory", [] { fs::create_directory("Print.Tmp"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("Print.Tmp");
+    c.plant();
+    DosFile file;
+    const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
+    EXPECT_TRUE(open.Refused);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadBytes("target"), secret);
+    EXPECT_FALSE(fs::exists("nowhere"));
+  }
+}
+
+// A data directory the user may not write: the job goes to a private file.
+TEST_F(SpoolFileTest, AnUnwritableDirectorySpoolsToAPrivateTemporaryFile) {
+  ::chmod(".", 0755);  // another user has to reach it
+  fs::create_directory("data");
+  ::chmod("data", 0755);
+  fs::create_directory("tmp");
+  ::chmod("tmp", 01777);
+  const std::string tmp = fs::absolute("tmp");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(4243) != 0 || ::setuid(4242) != 0) ::_exit(99);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    if (::chdir("data") != 0) ::_exit(98);
+    DosFile file;
+    const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
+    if (open.Error != 0 || open.Refused || !open.Private) ::_exit(1);
+    if (open.Path.rfind(tmp + "/festra-print-", 0) != 0) ::_exit(2);
+    if (file.Write("x", 1) != 0) ::_exit(3);
+    struct stat st;
+    if (::stat(open.Path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) ::_exit(4);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::exists("data/Print.Tmp"));
+}
+
+}  // namespace
+}  // namespace festra
