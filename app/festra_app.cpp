@@ -42,8 +42,8 @@ void RunMainMenu() {
     items[3].SetText("Set Default Printer");
     items[4].SetText(Replicate('\xC4', 27));
     items[5].SetText("EXIT");
-    KeyCode key = 0;
-    PickMenu("Festra! Database Management", "", items, 6, true, choice, key, 0, 0, false);
+    const KeyCode key =
+        PickMenu(items, 6, choice, {.Title = "Festra! Database Management", .CentreItems = true});
     items.clear();
     if (key == KeyEnter) {
       switch (choice) {

@@ -36,8 +36,7 @@ int main() {
   }
   festra::MenuMaxRows = 10;
   std::uint16_t choice = 10;
-  festra::KeyCode key = 0;
-  festra::PickMenu("Scroll probe", "", items, 25, false, choice, key);
+  (void)festra::PickMenu(items, 25, choice, {.Title = "Scroll probe"});
   terminal.Close();
   return 0;
 }

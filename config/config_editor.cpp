@@ -125,8 +125,8 @@ void ChooseBbsPackage() {
   }
   for (int i = 1; i <= BbsPackageCount; ++i) items[i - 1].SetText(BbsPackageTable[i]);
   std::uint16_t choice = Config.BbsPackage;
-  KeyCode key = 0;
-  PickMenu("Choose BBS Package", "", items, BbsPackageCount, false, choice, key, 0, 5, false);
+  const KeyCode key =
+      PickMenu(items, BbsPackageCount, choice, {.Title = "Choose BBS Package", .TopRow = 5});
   items.clear();
   if (key == KeyEnter && choice >= 1 && choice <= BbsPackageCount) {
     Config.BbsPackage = static_cast<std::uint8_t>(choice);
@@ -146,9 +146,8 @@ void EditConfiguration() {
   for (bool done = false; !done;) {
     if (Config.BbsPackage == 0 || Config.BbsPackage > BbsPackageCount) Config.BbsPackage = 1;
     FillConfigMenu(items);
-    KeyCode key = 0;
-    PickMenu("Configure FESTRA.INI", "", items, ConfigMenuItems, false, selection, key, 0, 5,
-             false);
+    const KeyCode key =
+        PickMenu(items, ConfigMenuItems, selection, {.Title = "Configure FESTRA.INI", .TopRow = 5});
     if (key == KeyEnter) {
       if (selection >= RowSysopName && selection <= RowGraphicSupport) {
         changed = true;

@@ -62,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyCode key = 0;
   bool returned = false;
   RunDialog([&] {
-    EditField(value, col, row, width, flags & 1, scans, chars, 0x70, key);
+    key = EditField(value, {.Col = col,
+                            .Row = row,
+                            .Width = width,
+                            .ForceUpper = (flags & 1) != 0,
+                            .ExitScans = scans,
+                            .ExitChars = chars,
+                            .Attr = 0x70});
     returned = true;
   });
   if (!returned) return 0;

@@ -47,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyCode key = 0;
   bool returned = false;
   RunDialog([&] {
-    PickMenu("Fuzzed Menu", "<ESC> to Exit or select OK", items, count, flags & 1, choice, key,
-             Centres[place], Tops[place], flags & 2);
+    key = PickMenu(items, count, choice,
+                   {.Title = "Fuzzed Menu",
+                    .Footer = "<ESC> to Exit or select OK",
+                    .CentreItems = (flags & 1) != 0,
+                    .CentreColumn = Centres[place],
+                    .TopRow = Tops[place],
+                    .FieldMode = (flags & 2) != 0});
     returned = true;
   });
   if (returned && key == KeyEnter)

@@ -95,8 +95,7 @@ void EditHoliday(HolidayArray& array, const HolidayList& list, int recordNumber,
   for (;;) {
     const std::vector<std::string> texts = EditMenuTexts(record, lineText);
     for (int i = 0; i < EditMenuItems; ++i) items[i].SetText(texts[i]);
-    KeyCode key = 0;
-    PickMenu("Select Item To Edit", "", items, EditMenuItems, false, choice, key);
+    const KeyCode key = PickMenu(items, EditMenuItems, choice, {.Title = "Select Item To Edit"});
     if (key == KeyEsc) {
       if (AskLeave(LeaveBy::Esc, changed) == LeaveAction::Stay) continue;
       break;

@@ -37,7 +37,8 @@ SubMenuEnd RunSubMenu(std::string_view title, std::span<const std::string_view> 
   for (std::size_t i = 0; i < names.size(); ++i) items[i].SetText(names[i]);
   end.shown = true;
   end.choice = choice;
-  PickMenu(title, "", items, static_cast<int>(names.size()), centreItems, end.choice, end.key);
+  end.key = PickMenu(items, static_cast<int>(names.size()), end.choice,
+                     {.Title = title, .CentreItems = centreItems});
   return end;
 }
 

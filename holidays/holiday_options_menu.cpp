@@ -71,9 +71,8 @@ class HolidayOptions {
       ShowMessage("Only the first " + std::to_string(HolidayPickListMax) + " of " +
                   std::to_string(lines) + " holiday lines can be shown!");
     }
-    KeyCode key = 0;
-    PickMenu(title, "ESCape Cancels!", list_, std::min(lines, HolidayPickListMax), false, pick_,
-             key);
+    const KeyCode key = PickMenu(list_, std::min(lines, HolidayPickListMax), pick_,
+                                 {.Title = title, .Footer = "ESCape Cancels!"});
     return key == KeyEnter && pick_ >= 1 && pick_ <= list_.size();
   }
 
@@ -131,8 +130,7 @@ void HolidayOptionsMenu() {
   SetOptionTexts(items);
   std::uint16_t choice = 0;
   for (;;) {
-    KeyCode key = 0;
-    PickMenu("Holiday Database", "", items, OptionItems, false, choice, key);
+    const KeyCode key = PickMenu(items, OptionItems, choice, {.Title = "Holiday Database"});
     if (key == KeyEsc || choice == ExitItem) return;
     if (key == KeyEnter && !options.Run(choice)) return;
   }

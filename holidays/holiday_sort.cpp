@@ -90,8 +90,8 @@ void SortHolidaysMenu(HolidayList& list, std::uint8_t& sortMethod) {
   items[1].SetText("Sort By Name");
   items[2].SetText("Sort By Date");
   std::uint16_t choice = 0;
-  KeyCode key = 0;
-  PickMenu("Select Method To Sort", "", items, 3, true, choice, key, 0, 0, false);
+  const KeyCode key =
+      PickMenu(items, 3, choice, {.Title = "Select Method To Sort", .CentreItems = true});
   items.clear();
   if (key != KeyEnter || choice < 1 || choice > 3) return;
   sortMethod = static_cast<std::uint8_t>(choice - 1);

@@ -23,7 +23,8 @@ void SelectValue(const char* title, const char* noMemory, std::initializer_list<
   int i = 0;
   for (const auto& text : texts) items[i++].SetText(text);
   std::uint16_t choice = static_cast<std::uint16_t>(value - offset);
-  PickMenu(title, "", items, static_cast<int>(texts.size()), true, choice, key, 0, 5, true);
+  key = PickMenu(items, static_cast<int>(texts.size()), choice,
+                 {.Title = title, .CentreItems = true, .TopRow = 5, .FieldMode = true});
   if (key == KeyEnter) value = static_cast<std::uint8_t>(choice + offset);
 }
 

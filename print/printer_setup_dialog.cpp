@@ -39,7 +39,8 @@ void ToggleBorder() {
 void EditPrinter(PrinterMenu& menu, KeyCode& key) {
   const std::uint16_t previous = menu.Choice;
   ShowPrinterSetting(FieldPrinter, WaitingField());
-  PickMenu("Select A Printer", "", menu.Items, menu.Count, false, menu.Choice, key, 0, 0, true);
+  key = PickMenu(menu.Items, menu.Count, menu.Choice,
+                 {.Title = "Select A Printer", .FieldMode = true});
   if (key != KeyEnter || menu.Choice == previous) return;
   const PrinterNameRecord chosen = menu.Names.Record(menu.Choice);
   CurrentPrinterSettings.Name = chosen.Name;
@@ -59,9 +60,13 @@ void EditExtendedLines(KeyCode& key) {
 }
 
 void EditLinesPerPage(KeyCode& key) {
-  EditField(&CurrentPrinterSettings.LinesPerPage, PrinterValueCol,
-            PrinterValueRow[FieldLinesPerPage], PrinterValueWidth[FieldLinesPerPage], false,
-            ByteSet{0x48, 0x50}, ByteSet{0x0A}, ColourScheme.InputField, key);
+  key = EditField(&CurrentPrinterSettings.LinesPerPage,
+                  {.Col = PrinterValueCol,
+                   .Row = PrinterValueRow[FieldLinesPerPage],
+                   .Width = PrinterValueWidth[FieldLinesPerPage],
+                   .ExitScans = ByteSet{0x48, 0x50},
+                   .ExitChars = ByteSet{0x0A},
+                   .Attr = ColourScheme.InputField});
 }
 
 void EditPort(KeyCode& key) {

@@ -114,8 +114,8 @@ void EditTargetFile(SwapDatabase& db, int n, bool& changed) {
   std::uint16_t choice = 0;
   for (;;) {
     FillTargetItems(items, db.Target(n));
-    KeyCode key = 0;
-    PickMenu(TargetTitle(n), "", items, TargetItemCount, false, choice, key, 0, 5, false);
+    const KeyCode key =
+        PickMenu(items, TargetItemCount, choice, {.Title = TargetTitle(n), .TopRow = 5});
     if (key == KeyEsc) break;
     if (key != KeyEnter) continue;
     if (choice >= 1 && choice <= TargetSettingRows) {
@@ -152,8 +152,9 @@ void EditSwapDatabase() {
   bool changed = false;
   std::uint16_t choice = 0;
   for (;;) {
-    KeyCode key = 0;
-    PickMenu("Edit Target File Data", "", items, TopItemCount, true, choice, key, 0, 5, false);
+    const KeyCode key =
+        PickMenu(items, TopItemCount, choice,
+                 {.Title = "Edit Target File Data", .CentreItems = true, .TopRow = 5});
     if (key == KeyEsc) {
       // The working copy goes when the dialog does.
       if (AskLeave(LeaveBy::Esc, changed) == LeaveAction::Stay) continue;

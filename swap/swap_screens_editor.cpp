@@ -43,9 +43,9 @@ void EditSwapScreens(SwapDatabase& db, int n) {
   std::uint16_t choice = 0;
   for (;;) {
     FillListItems(items, t);
-    KeyCode key = 0;
-    PickMenu("Target File #" + std::to_string(n), "<ESC> to Exit or select OK", items,
-             ListItemCount, false, choice, key, 0, 0, false);
+    const KeyCode key = PickMenu(
+        items, ListItemCount, choice,
+        {.Title = "Target File #" + std::to_string(n), .Footer = "<ESC> to Exit or select OK"});
     if (key == KeyEsc) break;
     if (key != KeyEnter) continue;
     if (choice >= 1 && choice <= SwapScreenCount) {

@@ -257,17 +257,16 @@ class Field {
 
 }  // namespace
 
-void EditField(FieldValue value, int col, int row, int width, bool forceUpper,
-               const ByteSet& exitScans, const ByteSet& exitChars, std::uint8_t attr,
-               KeyCode& key) {
+KeyCode EditField(FieldValue value, const EditFieldOptions& options) {
   SetCursorShape(false);
   // The field never reaches the last column.
-  width = std::max(0, std::min({width, ScreenCols, ScreenCols - col}));
+  const int width = std::max(0, std::min({options.Width, ScreenCols, ScreenCols - options.Col}));
 
   const std::string start = ValueText(value);
-  Field field(col, row, width, attr);
+  Field field(options.Col, options.Row, width, options.Attr);
   field.Show(start);
-  key = field.Run(TypeOf(value), forceUpper, exitScans, exitChars);
+  const KeyCode key =
+      field.Run(TypeOf(value), options.ForceUpper, options.ExitScans, options.ExitChars);
 
   std::string text = start;
   if (key != KeyEsc) {
@@ -281,6 +280,7 @@ void EditField(FieldValue value, int col, int row, int width, bool forceUpper,
   field.EndInsert();
   HideCursor();
   StoreText(value, text);
+  return key;
 }
 
 }  // namespace festra

@@ -29,9 +29,19 @@ struct ByteSet {
 // The caller's variable, edited in place; its type is the field type.
 using FieldValue = std::variant<std::uint8_t*, std::int8_t*, std::int32_t*, std::string*>;
 
-// Edits `value` in a field of `width` cells at (col, row) in `attr`; gives the
-// key that ended the edit in `key`.
-void EditField(FieldValue value, int col, int row, int width, bool forceUpper,
-               const ByteSet& exitScans, const ByteSet& exitChars, std::uint8_t attr, KeyCode& key);
+struct EditFieldOptions {
+  int Col = 1;
+  int Row = 1;
+  int Width = 0;  // cells; the field never reaches the last column
+  bool ForceUpper = false;
+  // Keys that end the edit besides Enter, Ctrl+Enter and Esc: extended keys by
+  // scan code, the others by character.
+  ByteSet ExitScans{};
+  ByteSet ExitChars{};
+  std::uint8_t Attr = 0x07;
+};
+
+// Edits `value` in its field; gives the key that ended the edit.
+KeyCode EditField(FieldValue value, const EditFieldOptions& options);
 
 }  // namespace festra

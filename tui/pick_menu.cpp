@@ -284,11 +284,11 @@ class Menu {
 
 }  // namespace
 
-void PickMenu(std::string_view title, std::string_view footer, MenuItems& items, int count,
-              bool centreItems, std::uint16_t& choice, KeyCode& key, int centreColumn, int topRow,
-              bool fieldMode) {
+KeyCode PickMenu(MenuItems& items, int count, std::uint16_t& choice,
+                 const PickMenuOptions& options) {
   const ScreenGuard guard;
-  if (fieldMode && choice != 0) {
+  KeyCode key = 0;
+  if (options.FieldMode && choice != 0) {
     key = GetKey();
     if (key == KeyMouse && MousePending && (MouseEvent.LeftClick || MouseEvent.RightClick) &&
         (Screen.Attr(MouseEvent.Col, MouseEvent.Row) & BlinkAttribute) != 0) {
@@ -296,19 +296,17 @@ void PickMenu(std::string_view title, std::string_view footer, MenuItems& items,
       key = KeyEnter;
       ExtendedKey = false;
     }
-    if (key != KeyEnter) return;
+    if (key != KeyEnter) return key;
   }
   // Never read past the caller's array, whatever count it passes.
   count = std::min({count, static_cast<int>(items.size()), 255});
-  if (count < 1) {
-    key = KeyEsc;
-    return;
-  }
-  Menu menu(Cut80(title), Cut80(footer), items, count);
-  menu.Layout(centreColumn, topRow);
+  if (count < 1) return KeyEsc;
+  Menu menu(Cut80(options.Title), Cut80(options.Footer), items, count);
+  menu.Layout(options.CentreColumn, options.TopRow);
   menu.DrawBoxAndTexts();
-  if (centreItems) menu.CentreItems();
+  if (options.CentreItems) menu.CentreItems();
   menu.Run(choice, key);
+  return key;
 }
 
 bool AskYesNo(std::string_view prompt, bool defaultYes) {
@@ -320,8 +318,12 @@ bool AskYesNo(std::string_view prompt, bool defaultYes) {
   items[0].SetText("Yes");
   items[1].SetText("No");
   std::uint16_t choice = defaultYes ? 1 : 2;
-  KeyCode key = 0;
-  PickMenu(prompt, "\x18 or \x19 to Select", items, 2, true, choice, key, 40, 6, false);
+  const KeyCode key = PickMenu(items, 2, choice,
+                               {.Title = prompt,
+                                .Footer = "\x18 or \x19 to Select",
+                                .CentreItems = true,
+                                .CentreColumn = 40,
+                                .TopRow = 6});
   return key == KeyEnter ? choice == 1 : defaultYes;
 }
 

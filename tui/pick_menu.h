@@ -12,15 +12,25 @@ namespace festra {
 // How many item rows a menu shows at most; 10 at start, set by dialogs.
 extern std::uint8_t MenuMaxRows;
 
-// Shows items 1..count of `items` in a box centred on `centreColumn` (0: 40)
-// with its top on `topRow` (0: 6). `choice` is in/out (the item under the bar),
-// `key` gets Enter or Esc (or, in field mode when the menu did not open, the
-// key read). With `centreItems` the slots' texts are replaced by centred ones.
-void PickMenu(std::string_view title, std::string_view footer, MenuItems& items, int count,
-              bool centreItems, std::uint16_t& choice, KeyCode& key, int centreColumn = 0,
-              int topRow = 0, bool fieldMode = false);
+struct PickMenuOptions {
+  std::string_view Title = {};
+  std::string_view Footer = {};  // empty: no footer line
+  // The slots' texts are replaced by ones centred in the menu's width.
+  bool CentreItems = false;
+  int CentreColumn = 0;  // 0: column 40
+  int TopRow = 0;        // 0: row 6
+  // A form field: the menu opens only on Enter or a click on a blinking cell;
+  // any other key is given back at once.
+  bool FieldMode = false;
+};
+
+// Shows items 1..count of `items` in a box. `choice` is in/out (the item under
+// the bar). Gives Enter or Esc (or, in field mode when the menu did not open,
+// the key read).
+[[nodiscard]] KeyCode PickMenu(MenuItems& items, int count, std::uint16_t& choice,
+                               const PickMenuOptions& options);
 
 // "Yes" / "No" under `prompt`; Esc answers `defaultYes`.
-bool AskYesNo(std::string_view prompt, bool defaultYes);
+[[nodiscard]] bool AskYesNo(std::string_view prompt, bool defaultYes);
 
 }  // namespace festra

@@ -11,10 +11,11 @@ PromptBox::PromptBox(std::string_view prompt, int boxWidth) : left_(40 - (boxWid
 }
 
 KeyCode PromptBox::Edit(FieldValue value, int width, bool forceUpper) {
-  KeyCode key = 0;
-  EditField(value, left_ + 3, 8, width, forceUpper, ByteSet{}, ByteSet{}, ColourScheme.InputField,
-            key);
-  return key;
+  return EditField(value, {.Col = left_ + 3,
+                           .Row = 8,
+                           .Width = width,
+                           .ForceUpper = forceUpper,
+                           .Attr = ColourScheme.InputField});
 }
 
 }  // namespace festra

@@ -33,8 +33,8 @@ template <class T>
 KeyCode Edit(T& value, int width, const std::vector<std::uint16_t>& keys, ScriptedTerminal& term,
              bool forceUpper = false) {
   for (auto k : keys) term.Key(k);
-  KeyCode key = 0xFFFF;
-  EditField(&value, Col, Row, width, forceUpper, {}, {}, Attr, key);
+  const KeyCode key = EditField(
+      &value, {.Col = Col, .Row = Row, .Width = width, .ForceUpper = forceUpper, .Attr = Attr});
   EXPECT_TRUE(term.ScriptDone());
   return key;
 }
@@ -114,8 +114,7 @@ TEST(EditField, DrawsTheFieldAndShowsTheCursorOnlyWhileEditing) {
   });
   term.Key(KeyIns).Key(KeyEsc);
   std::string value = "AB";
-  KeyCode key = 0;
-  EditField(&value, Col, Row, 6, false, {}, {}, Attr, key);
+  EditField(&value, {.Col = Col, .Row = Row, .Width = 6, .Attr = Attr});
   EXPECT_FALSE(Cursor.Visible);
   EXPECT_FALSE(Cursor.Insert);
   EXPECT_EQ(RowText(Screen, Row, Col, Col + 6), "AB    Z");  // the cells stay for the caller
@@ -127,8 +126,7 @@ TEST(EditField, FieldStopsBeforeTheLastColumn) {
   Screen.Set(80, Row, 'Z', 0x07);
   term.Type("abcdefg").Key(KeyEnter);
   std::string value;
-  KeyCode key = 0;
-  EditField(&value, 75, Row, 10, false, {}, {}, Attr, key);
+  EditField(&value, {.Col = 75, .Row = Row, .Width = 10, .Attr = Attr});
   EXPECT_EQ(value, "abcdg");
   EXPECT_EQ(Screen.Char(80, Row), 'Z');
 }
@@ -260,8 +258,7 @@ TEST(EditField, MouseInsideTheField) {
         [&](const ScreenBuffer&) { EXPECT_EQ(term.LastCursor().Col, c.cursorCol) << c.what; });
     term.Key('X').Key(KeyEnter);
     std::string value = "ABCD";
-    KeyCode key = 0;
-    EditField(&value, Col, Row, 8, false, {}, {}, Attr, key);
+    const KeyCode key = EditField(&value, {.Col = Col, .Row = Row, .Width = 8, .Attr = Attr});
     EXPECT_EQ(key, KeyEnter) << c.what;
     EXPECT_TRUE(term.ScriptDone()) << c.what;
     // The typed X lands where the click put the cursor (no replacement: not the first key).
@@ -284,8 +281,7 @@ TEST(EditField, ClickOnTheCellAfterAFullField) {
   });
   term.Key('X').Key(KeyEnter);
   std::string value = "ABCD";
-  KeyCode key = 0;
-  EditField(&value, Col, Row, 4, false, {}, {}, Attr, key);
+  EditField(&value, {.Col = Col, .Row = Row, .Width = 4, .Attr = Attr});
   EXPECT_EQ(value, "ABCX");
   EXPECT_EQ(Screen.Char(Col + 4, Row), 0);
 }
@@ -297,8 +293,7 @@ TEST(EditField, ClickOutsideEndsTheEditAndStaysPending) {
     ScriptedTerminal term;
     term.Key(KeyEnd).Key('E').LeftClick(col, row);
     std::string value = "ABCD";
-    KeyCode key = 0;
-    EditField(&value, Col, Row, 8, false, {}, {}, Attr, key);
+    const KeyCode key = EditField(&value, {.Col = Col, .Row = Row, .Width = 8, .Attr = Attr});
     EXPECT_EQ(key, KeyClickedOut) << col << "," << row;
     EXPECT_EQ(value, "ABCDE");
     EXPECT_TRUE(MousePending);
@@ -323,8 +318,12 @@ TEST(EditField, ExitKeysOfTheForms) {
     term.Key('7').Key(c.key);
     if (c.returned == 0) term.Key(KeyEnter);
     std::string value = "old";
-    KeyCode key = 0;
-    EditField(&value, Col, Row, 8, false, {0x48, 0x50}, {0x09}, Attr, key);
+    const KeyCode key = EditField(&value, {.Col = Col,
+                                           .Row = Row,
+                                           .Width = 8,
+                                           .ExitScans = {0x48, 0x50},
+                                           .ExitChars = {0x09},
+                                           .Attr = Attr});
     EXPECT_EQ(key, c.returned == 0 ? KeyEnter : c.returned) << std::hex << c.key;
     EXPECT_EQ(value, c.key == 'q' ? "7q" : "7") << std::hex << c.key;
   }

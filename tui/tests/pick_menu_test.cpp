@@ -161,8 +161,7 @@ TEST(PickMenu, ShortListHasNoArrowsAndRefusesMovesPastItsEnds) {
     });
     term.Key(c.key).Key(KeyEnter);
     std::uint16_t choice = c.start;
-    KeyCode key = 0;
-    PickMenu("", "", items, 3, false, choice, key);
+    const KeyCode key = PickMenu(items, 3, choice, {});
     EXPECT_EQ(term.ErrorBeeps(), 1) << std::hex << c.key;
     EXPECT_EQ(choice, c.start);
     EXPECT_EQ(key, KeyEnter);
@@ -219,8 +218,7 @@ TEST(PickMenu, ScrollsALongListOneLineAtATime) {
   });
   term.Key(KeyEsc);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("List", "", items, 25, false, choice, key);
+  const KeyCode key = PickMenu(items, 25, choice, {.Title = "List"});
   EXPECT_EQ(key, KeyEsc);
   EXPECT_EQ(choice, 1);
   EXPECT_EQ(term.ErrorBeeps(), 0);
@@ -250,8 +248,7 @@ TEST(PickMenu, PageKeys) {
     });
     term.Key(KeyEnter);
     std::uint16_t choice = c.start;
-    KeyCode key = 0;
-    PickMenu("List", "", items, 25, false, choice, key);
+    (void)PickMenu(items, 25, choice, {.Title = "List"});
     EXPECT_EQ(choice, c.choice) << c.start;
   }
 }
@@ -284,8 +281,7 @@ TEST(PickMenu, StartingChoicePlacesTheWindow) {
     });
     term.Key(KeyEnter);
     std::uint16_t choice = c.choice;
-    KeyCode key = 0;
-    PickMenu("List", "", items, c.count, false, choice, key);
+    (void)PickMenu(items, c.count, choice, {.Title = "List"});
     EXPECT_EQ(choice, c.current);
   }
 }
@@ -311,8 +307,7 @@ TEST(PickMenu, TypeAheadInAMonthList) {
   term.Type("jul").Check(barOn("July"));
   term.Key(KeyEnter);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("Select Month", "", items, 12, true, choice, key);
+  (void)PickMenu(items, 12, choice, {.Title = "Select Month", .CentreItems = true});
   EXPECT_EQ(choice, 7);
   EXPECT_EQ(term.ErrorBeeps(), 0);
 }
@@ -323,14 +318,13 @@ TEST(PickMenu, TypeAheadWithBlanksAndWrapping) {
   MenuItems items = Items({"Easter", "Newsday", "New Year", "Arbor Day"});
   term.Key(' ').Key('n').Key('e').Key('w').Key(' ').Key(KeyEnter);  // "NEW " after a lone blank
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("", "", items, 4, true, choice, key);
+  (void)PickMenu(items, 4, choice, {.CentreItems = true});
   EXPECT_EQ(choice, 3);
 
   // From the last item the search wraps to the first.
   term.Key('e').Key(KeyEnter);
   choice = 4;
-  PickMenu("", "", items, 4, true, choice, key);
+  (void)PickMenu(items, 4, choice, {.CentreItems = true});
   EXPECT_EQ(choice, 1);
 }
 
@@ -367,8 +361,7 @@ TEST(PickMenu, BoxWidthFromTitleFooterAndItems) {
     });
     term.Key(KeyEsc);
     std::uint16_t choice = 1;
-    KeyCode key = 0;
-    PickMenu(c.title, c.footer, items, 3, false, choice, key);
+    (void)PickMenu(items, 3, choice, {.Title = c.title, .Footer = c.footer});
   }
 }
 
@@ -380,8 +373,7 @@ TEST(PickMenu, CentringRewritesTheTextsOnly) {
   items[1].Extra()[4] = 0x99;
   term.Key(KeyEsc);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("Title!", "", items, 3, true, choice, key);
+  (void)PickMenu(items, 3, choice, {.Title = "Title!", .CentreItems = true});
   // Width 10 from the title: items centred in 6 columns.
   EXPECT_EQ(items[0].Text(), "  A   ");
   EXPECT_EQ(items[1].Text(), " BBB  ");
@@ -397,8 +389,7 @@ TEST(PickMenu, CountBelowTheArraySize) {
   term.Check([](const ScreenBuffer& s) { EXPECT_EQ(FindText(s, "Item 04").first, 0); });
   term.Key(KeyEnd).Key(KeyEnter);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("", "", items, 3, false, choice, key);
+  (void)PickMenu(items, 3, choice, {});
   EXPECT_EQ(choice, 3);
 }
 
@@ -455,8 +446,7 @@ TEST(PickMenu, MouseClicks) {
     MenuItems items = Numbered(25);
     c.script(term);
     std::uint16_t choice = 1;
-    KeyCode key = 0;
-    PickMenu("List", "", items, 25, false, choice, key);
+    const KeyCode key = PickMenu(items, 25, choice, {.Title = "List"});
     EXPECT_EQ(choice, c.choice) << c.what;
     EXPECT_EQ(key, c.key) << c.what;
     EXPECT_FALSE(ExtendedKey) << c.what;
@@ -488,8 +478,7 @@ TEST(PickMenu, MouseOnAOneRowMenu) {
   });
   term.LeftClick(ItemCol, FirstRow);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("List", "", items, 5, false, choice, key);
+  const KeyCode key = PickMenu(items, 5, choice, {.Title = "List"});
   EXPECT_EQ(choice, 5);
   EXPECT_EQ(key, KeyEnter);
 }
@@ -511,7 +500,7 @@ class FieldModeTest : public ::testing::Test {
 TEST_F(FieldModeTest, OtherKeyReturnsAtOnce) {
   ScriptedTerminal term;
   term.Key(KeyDown);
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});
   EXPECT_EQ(key_, KeyDown);
   EXPECT_EQ(choice_, 3);
   EXPECT_EQ(Screen, before_);
@@ -523,7 +512,7 @@ TEST_F(FieldModeTest, EnterOpensOnTheChoice) {
     EXPECT_EQ(s.Attr(ItemCol, FirstRow + 2), ColourScheme.MenuBar);
   });
   term.Key(KeyDown).Key(KeyEnter);
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});
   EXPECT_EQ(key_, KeyEnter);
   EXPECT_EQ(choice_, 4);
   EXPECT_EQ(Screen, before_);
@@ -533,7 +522,7 @@ TEST_F(FieldModeTest, ClickOnTheHighlightedFieldOpens) {
   ScriptedTerminal term;
   term.LeftClick(70, 20);
   // The press alone is no click: it is left pending for the form.
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});
   EXPECT_EQ(key_, KeyMouse);
   EXPECT_TRUE(MousePending);
   EXPECT_TRUE(MouseEvent.LeftDown);
@@ -541,7 +530,7 @@ TEST_F(FieldModeTest, ClickOnTheHighlightedFieldOpens) {
 
   term.Check([](const ScreenBuffer& s) { EXPECT_NE(FindText(s, "Item 03").first, 0); });
   term.Key(KeyEsc);
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});
   EXPECT_EQ(key_, KeyEsc);
   EXPECT_EQ(choice_, 3);
   EXPECT_EQ(Screen, before_);
@@ -550,9 +539,10 @@ TEST_F(FieldModeTest, ClickOnTheHighlightedFieldOpens) {
 TEST_F(FieldModeTest, ClickElsewhereStaysPending) {
   ScriptedTerminal term;
   term.Mouse(10, 2, 1).Idle();
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);  // the press
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});  // the press
   term.Mouse(10, 2, 0);
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);  // the release: a click
+  key_ =
+      PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});  // the release: a click
   EXPECT_EQ(key_, KeyMouse);
   EXPECT_TRUE(MousePending);
   EXPECT_TRUE(MouseEvent.LeftClick);
@@ -567,7 +557,7 @@ TEST_F(FieldModeTest, ChoiceZeroOpensAtOnce) {
       [](const ScreenBuffer& s) { EXPECT_EQ(s.Attr(ItemCol, FirstRow), ColourScheme.MenuBar); });
   term.Key(KeyEnter);
   choice_ = 0;
-  PickMenu("List", "", items_, 5, false, choice_, key_, 0, 0, true);
+  key_ = PickMenu(items_, 5, choice_, {.Title = "List", .FieldMode = true});
   EXPECT_EQ(choice_, 1);
   EXPECT_EQ(key_, KeyEnter);
 }
@@ -588,8 +578,7 @@ TEST(PickMenu, PlacedOnAnotherColumnAndRow) {
   });
   term.Key(KeyEsc);
   std::uint16_t choice = 1;
-  KeyCode key = 0;
-  PickMenu("", "F", items, 2, false, choice, key, 20, 5);
+  (void)PickMenu(items, 2, choice, {.Footer = "F", .CentreColumn = 20, .TopRow = 5});
 }
 
 }  // namespace
