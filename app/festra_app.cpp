@@ -1,5 +1,6 @@
 #include "app/festra_app.h"
 
+#include "app/run_state.h"
 #include "config/config_editor.h"
 #include "config/config_file.h"
 #include "holidays/holiday_options_menu.h"
@@ -86,6 +87,7 @@ void ShowExitReminder() {
 }
 
 int RunFestra(const DateRecord& today) {
+  ResetRunState();
   InitScreen();
   InitInput();
   SetMessageColours();

@@ -6,6 +6,7 @@
 
 #include "config/config_editor.h"
 #include "config/config_file.h"
+#include "config/run_state.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::ResetUserInterface();
   testing::ScriptedTerminal term;
-  Config = {};
+  ResetConfigState();
   RunDialog([] { LoadConfig(); });
   // What is read is what would be written.
   Check(DecodeConfigRecord(EncodeConfigRecord(Config)) == Config,

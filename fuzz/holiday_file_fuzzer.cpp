@@ -13,6 +13,7 @@
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_sort.h"
 #include "holidays/printed_holiday_list.h"
+#include "holidays/run_state.h"
 #include "util/date.h"
 
 namespace festra::fuzz {
@@ -50,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool printer =
       CopySample("fPrint.WIN") && CopySample("Printer.Nme") && CopySample("Printer.Cde");
   Check(printer, "no sample printer files (set FESTRA_SAMPLES)");
+  testing::ResetUserInterface();
+  ResetHolidaysState();
   InputReader in({data, size});
   Today.Year = static_cast<std::uint16_t>(in.Word() % 9999 + 1);
   const auto keys = in.Block();
   WriteFile(HolidayFileName, in.Rest());
 
-  testing::ResetUserInterface();
   testing::ScriptedTerminal term;
   HolidayArray array;
   HolidayList list;

@@ -11,6 +11,7 @@
 #include "print/printer_files.h"
 #include "print/printer_menu.h"
 #include "print/printer_setup_dialog.h"
+#include "print/run_state.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PlaceFile(PrinterNamesFile, flags & 2, in.Block());
   const auto keys = in.Block();
   PlaceFile(PrinterCodesFile, flags & 4, in.Rest());
-  CurrentPrinterSettings = {};
-  CurrentPrinterCodes = {};
-  PrinterCodeBuffer.fill(0);
+  ResetPrintState();
 
   testing::ResetUserInterface();
   {

@@ -36,7 +36,7 @@ void Pump() {
 
 }  // namespace
 
-void InitInput() {
+void ResetInputState() {
   ExtendedKey = false;
   MouseQueue = MouseQueueState{};
   keyBuffer.clear();
@@ -44,6 +44,11 @@ void InitInput() {
   pointerVisible = false;
   MousePending = false;
   MouseEvent = MouseEventRecord{};
+  mousePresent = false;
+}
+
+void InitInput() {
+  ResetInputState();
   mousePresent = CurrentTerminal().MouseAvailable();
 }
 

@@ -35,6 +35,8 @@ extern MouseQueueState MouseQueue;
 
 // Empties the queue and the key buffer and looks for a mouse.
 void InitInput();
+// The input layer as before InitInput: no keys, no mouse, nothing pending.
+void ResetInputState();
 // Waits for a key (its code) or a mouse event (0, with MousePending set).
 KeyCode GetKey();
 // True when a key is waiting; takes nothing and does not wait.

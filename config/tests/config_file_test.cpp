@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "config/run_state.h"
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
 #include "tests/support/scratch_dir.h"
@@ -27,7 +28,7 @@ class ConfigFileTest : public testing::InScratchDir {
  protected:
   void SetUp() override {
     InScratchDir::SetUp();
-    Config = ConfigRecord{};
+    ResetConfigState();
   }
   static Bytes FileBytes() {
     Bytes out;

@@ -1,8 +1,17 @@
 #include "holidays/tests/holiday_fixtures.h"
 
+#include "holidays/run_state.h"
+#include "print/run_state.h"
+
 namespace festra::testing {
 
 namespace fs = std::filesystem;
+
+void HolidayFileTest::SetUp() {
+  InScratchDir::SetUp();
+  ResetHolidaysState();
+  ResetPrintState();
+}
 
 HolidayRecord Holiday(std::string name, HolidayType type, int month, int day, int week, int shift,
                       std::string screen, int on, int lock) {

@@ -21,8 +21,10 @@ std::vector<std::uint8_t> DatBytes(const std::vector<HolidayRecord>& records,
                                    const std::vector<std::uint8_t>& tail = {});
 
 // Runs each test in a fresh directory of its own, FESTRA.DAT's home.
+// The holiday and printing state start as a run does.
 class HolidayFileTest : public InScratchDir {
  protected:
+  void SetUp() override;
   void WriteDat(const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> ReadDat() const;
   bool DatExists() const;

@@ -46,17 +46,14 @@ class PrintedHolidayList : public testing::HolidayFileTest {
   void SetUp() override {
     HolidayFileTest::SetUp();
     ResetUserInterface();
-    savedToday_ = Today;
     Today.Year = 1998;
     testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ::setenv("FESTRA_LPT1", (dir_ / "printer.out").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("FESTRA_LPT1");
-    Today = savedToday_;
     HolidayFileTest::TearDown();
   }
-  DateRecord savedToday_;
 };
 
 TEST_F(PrintedHolidayList, ReportInTheListsOrder) {

@@ -146,10 +146,10 @@ class ScriptedPorts : public PrinterPorts {
   }
 };
 
-class PrintEngine : public testing::InScratchDir {
+class PrintEngine : public testing::PrintTest {
  protected:
   void SetUp() override {
-    InScratchDir::SetUp();
+    PrintTest::SetUp();
     ResetUserInterface();
     for (int n = 1; n <= 4; ++n) {
       ::unsetenv(("FESTRA_LPT" + std::to_string(n)).c_str());
@@ -157,7 +157,6 @@ class PrintEngine : public testing::InScratchDir {
     }
     out_ = (dir_ / "printer.out").string();
     ::setenv("FESTRA_LPT1", out_.c_str(), 1);
-    CurrentPrinterSettings = PrinterSettings{};
     CurrentPrinterSettings.Name = "Test";
     CurrentPrinterSettings.LinesPerPage = 60;
     CurrentPrinterSettings.ExtendedLines = 1;

@@ -32,10 +32,10 @@ constexpr int ItemLaserJet = 3;
 constexpr int ItemProprinter = 4;
 constexpr int ItemEpson = 8;
 
-class PrinterDialogs : public testing::InScratchDir {
+class PrinterDialogs : public testing::PrintTest {
  protected:
   void SetUp() override {
-    InScratchDir::SetUp();
+    PrintTest::SetUp();
     testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ResetUserInterface();
     for (int row = 1; row <= ScreenRows; ++row) WriteAt(1, row, 80, Replicate('.', 80), 0x07);

@@ -16,7 +16,7 @@ using testing::ResetUserInterface;
 using testing::ScriptedTerminal;
 using testing::WriteBytes;
 
-using PrinterFiles = testing::InScratchDir;
+using PrinterFiles = testing::PrintTest;
 
 TEST(PrinterRecords, SettingsFieldsSitAtTheirOffsets) {
   PrinterSettings s;
@@ -106,7 +106,6 @@ TEST(PrinterRecords, SlotCodes) {
 }
 
 TEST_F(PrinterFiles, MissingDefaultsFileIsCreated) {
-  CurrentPrinterSettings = {};
   LoadPrinterSettings();
   std::vector<std::uint8_t> expected(60, 0);
   expected[0] = 5;

@@ -19,10 +19,10 @@ using testing::ResetUserInterface;
 using testing::RowText;
 using testing::ScriptedTerminal;
 
-class PrinterSamples : public testing::InScratchDir {
+class PrinterSamples : public testing::PrintTest {
  protected:
   void SetUp() override {
-    InScratchDir::SetUp();
+    PrintTest::SetUp();
     testing::CopySamples(dir_, {"Printer.Nme", "Printer.Cde", "fPrint.WIN"});
     ResetUserInterface();
   }

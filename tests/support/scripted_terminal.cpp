@@ -8,8 +8,9 @@
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
 #include "tui/pick_menu.h"
+#include "tui/run_state.h"
 #include "tui/screen.h"
-#include "util/memory.h"
+#include "util/run_state.h"
 
 namespace festra::testing {
 
@@ -152,13 +153,10 @@ ScriptedTerminal& ExpectMessage(ScriptedTerminal& term, const std::string& text,
 }
 
 void ResetUserInterface(bool colour) {
-  Screen = ScreenBuffer{};
-  ColourScheme = MonochromeScheme;
+  ResetUtilState();
+  ResetTuiState();
   ColourDisplay = colour;
   if (colour) ApplyColourValues();
-  Cursor = CursorState{};
-  MenuMaxRows = 10;
-  ClearAllocationFailure();
 }
 
 }  // namespace festra::testing

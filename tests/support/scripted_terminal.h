@@ -110,9 +110,10 @@ class Bar {
   int at_ = 1;
 };
 
-// Puts every layer of the user interface back to its start: the screen blank,
-// the monochrome scheme, MenuMaxRows 10. Call it before making the terminal,
-// which starts the input layer afresh.
+// Puts the helpers and the user interface back to how a run starts
+// (ResetUtilState, ResetTuiState), with the colour values when `colour`. The
+// working areas reset their own state (<area>/run_state.h). Call it before
+// making the terminal, which starts the input layer afresh.
 void ResetUserInterface(bool colour = false);
 
 }  // namespace festra::testing

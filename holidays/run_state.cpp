@@ -1,0 +1,11 @@
+#include "holidays/run_state.h"
+
+#include "holidays/holiday_dates.h"
+
+namespace festra {
+
+void ResetHolidaysState() {
+  TableCounter = 0;
+}
+
+}  // namespace festra
