@@ -86,13 +86,14 @@ void ShowExitReminder() {
   SetCursorPos(1, 11);
 }
 
-int RunFestra(const DateRecord& today) {
+int RunFestra(const DateRecord& today, FeastRule feasts) {
   ResetRunState();
   InitScreen();
   InitInput();
   SetMessageColours();
   SetMousePointer(0xFF00, 0x0004);
   Today = today;
+  TableHolidayRule = feasts;
   if (ColourDisplay) ApplyColourValues();
   PaintBackground();
   DrawTitleLine();

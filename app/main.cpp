@@ -5,7 +5,9 @@
 
 #include "app/command_line.h"
 #include "app/festra_app.h"
+#include "holidays/holiday_dates.h"
 #include "platform/clock.h"
+#include "platform/feast_setting.h"
 #include "platform/program_stop.h"
 #include "platform/real_terminal.h"
 #include "tui/screen.h"
@@ -26,6 +28,7 @@ void PrintHelp() {
       "  %s\n\n"
       "Settings:\n"
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
+      "  FESTRA_FEASTS=table      moveable feasts only from the table of 1993 to 2000\n"
       "  NO_COLOR                 set to a non-empty value: the monochrome colours\n"
       "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
       "                           where each printer port goes: a device or file\n"
@@ -65,6 +68,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;
   }
+  const bool tableOnly = festra::ReadTableOnlyFeasts(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "festra: %s\n", error.c_str());
+    return 2;
+  }
   festra::RealTerminal terminal;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
@@ -74,7 +82,8 @@ int main(int argc, char** argv) {
   int code = 0;
   std::string reminder;
   try {
-    code = festra::RunFestra(today);
+    code = festra::RunFestra(
+        today, tableOnly ? festra::FeastRule::TableOnly : festra::FeastRule::Computed);
     // The exit reminder stays on the main screen, above the shell's next prompt.
     reminder = terminal.MainScreenLines(festra::Screen, 1, 10);
   } catch (const festra::ProgramStop& stop) {

@@ -1,6 +1,7 @@
 #include "holidays/holiday_dates.h"
 
 #include "holidays/holiday_file.h"
+#include "holidays/moveable_feasts.h"
 #include "util/date.h"
 
 namespace festra {
@@ -46,6 +47,7 @@ const std::array<std::array<std::uint8_t, 2 * YearTablePairs>, 8> YearTable = {{
 }};
 // clang-format on
 
+FeastRule TableHolidayRule = FeastRule::Computed;
 std::uint8_t TableCounter = 0;
 
 namespace {
@@ -94,15 +96,25 @@ std::string SecretariesDayText(int year) {
   return "04/" + TwoDigits(w == 6 ? 27 : 26 - w);
 }
 
+// The year table's own pairs, 00/00 and all, for its years; the feast of the
+// slot for the other years the rule allows; otherwise no date, and no pair is
+// used up.
 std::string TableHolidayText(int year) {
-  if (year < YearTableFirst || year > YearTableLast) return Blanks;
+  const bool inTable = year >= YearTableFirst && year <= YearTableLast;
+  const bool computed = TableHolidayRule == FeastRule::Computed &&
+                        year >= MoveableFeastsFirstYear && year <= MoveableFeastsLastYear;
+  if (!inTable && !computed) return Blanks;
   // A table holiday past the row's last pair has no date.
   if (TableCounter + 1 >= 2 * YearTablePairs) return Blanks;
-  const auto& row = YearTable[static_cast<std::size_t>(year - YearTableFirst)];
-  const int month = row[TableCounter];
-  const int day = row[TableCounter + 1];
+  const int slot = TableCounter / 2 + 1;
+  const std::size_t at = TableCounter;
   TableCounter = static_cast<std::uint8_t>(TableCounter + 2);
-  return TwoDigits(month) + "/" + TwoDigits(day);
+  if (inTable) {
+    const auto& row = YearTable[static_cast<std::size_t>(year - YearTableFirst)];
+    return TwoDigits(row[at]) + "/" + TwoDigits(row[at + 1]);
+  }
+  const auto date = MoveableFeastDate(year, static_cast<MoveableFeast>(slot));
+  return date ? DateText(*date) : Blanks;
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ constexpr int YearTableLast = 2000;
 constexpr int YearTablePairs = 14;
 extern const std::array<std::array<std::uint8_t, 2 * YearTablePairs>, 8> YearTable;
 
+// Where table holidays take their dates from outside 1993 to 2000.
+enum class FeastRule : std::uint8_t {
+  Computed,   // the moveable feasts computed for 1583 to 3999, blanks beyond
+  TableOnly,  // the year table alone: blanks outside 1993 to 2000
+};
+// Computed unless the setting asks for the table alone.
+extern FeastRule TableHolidayRule;
+
 // Byte offset into the current year's row of YearTable: the next table holiday
 // gets the pair there. Set to 0 at the start of every build of the list.
 extern std::uint8_t TableCounter;
@@ -63,7 +71,9 @@ bool IsSecretariesDayHoliday(const HolidayRecord& record);
 
 // The five-character date text "MM/DD" of the record in Today's year, or five
 // blanks when it has no date. Table holidays take the pair at TableCounter and
-// move it on; a Friday-the-13th holiday gives the year's first such date.
+// move it on (from the year table for 1993 to 2000, else the moveable feast of
+// that slot, as TableHolidayRule allows); a Friday-the-13th holiday gives the
+// year's first such date.
 std::string HolidayDateText(const HolidayRecord& record);
 
 // The Friday-the-13th dates ("MM/13") of Today's year, when the array holds a

@@ -6,6 +6,7 @@ namespace festra {
 
 void ResetHolidaysState() {
   TableCounter = 0;
+  TableHolidayRule = FeastRule::Computed;
 }
 
 }  // namespace festra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "holidays/holiday_file.h"
+#include "holidays/moveable_feasts.h"
 #include "holidays/tests/holiday_fixtures.h"
 #include "util/date.h"
 
@@ -123,12 +124,67 @@ TEST(HolidayDates, TableHolidaysTakeThePairsInOrder) {
             "      ");
   EXPECT_EQ(TableCounter, 28);
 
-  for (int year : {1992, 2001}) {
-    Today.Year = static_cast<std::uint16_t>(year);
+  // Outside the table the feasts are computed: Mardi Gras, then Ash Wednesday.
+  struct Case {
+    int year;
+    FeastRule rule;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {1992, FeastRule::Computed, "03/03", "03/04"},
+      {2001, FeastRule::Computed, "02/27", "02/28"},
+      {1583, FeastRule::Computed, "02/22", "02/23"},
+      {3999, FeastRule::Computed, "03/02", "03/03"},
+      {1582, FeastRule::Computed, "     ", "     "},
+      {4000, FeastRule::Computed, "     ", "     "},
+      // The table alone: no date outside 1993 to 2000, its pairs inside.
+      {1992, FeastRule::TableOnly, "     ", "     "},
+      {2026, FeastRule::TableOnly, "     ", "     "},
+      {1997, FeastRule::TableOnly, "02/11", "02/12"},
+  };
+  for (const auto& c : cases) {
+    Today.Year = static_cast<std::uint16_t>(c.year);
+    TableHolidayRule = c.rule;
     TableCounter = 0;
-    EXPECT_EQ(HolidayDateText(table), "     ");
-    EXPECT_EQ(TableCounter, 0);
+    EXPECT_EQ(HolidayDateText(table), c.first) << c.year;
+    EXPECT_EQ(HolidayDateText(table), c.second) << c.year;
+    EXPECT_EQ(TableCounter, c.first[0] == ' ' ? 0 : 4) << c.year;
   }
+  TableHolidayRule = FeastRule::Computed;
+
+  // Computed years hand out fourteen pairs too; a 15th has no date.
+  Today.Year = 2026;
+  TableCounter = 0;
+  texts.clear();
+  for (int i = 0; i < 15; ++i) texts += HolidayDateText(table) + " ";
+  EXPECT_EQ(texts,
+            "02/17 02/18 03/29 04/02 04/02 04/03 04/05 05/10 05/14 05/24 05/31 09/12 09/21 12/05 "
+            "      ");
+}
+
+// The year table keeps its own dates; these are the pairs where it differs
+// from the feasts' rules (the README and the manual page list them).
+TEST(HolidayDates, YearTableDiffersFromTheRulesOnlyWhereKnown) {
+  std::string differences;
+  for (int year = YearTableFirst; year <= YearTableLast; ++year) {
+    const auto& row = YearTable[static_cast<std::size_t>(year - YearTableFirst)];
+    const auto computed = MoveableFeastDates(year);
+    for (int slot = 1; slot <= YearTablePairs; ++slot) {
+      const auto at = static_cast<std::size_t>(2 * (slot - 1));
+      const DateValue rule = *computed[static_cast<std::size_t>(slot - 1)];
+      if (row[at] == rule.Month && row[at + 1] == rule.Day) continue;
+      if (row[at] == 0 && row[at + 1] == 0) continue;  // no date in the table
+      differences += std::to_string(year) + " " + std::to_string(slot) + ": " + TwoDigits(row[at]) +
+                     "/" + TwoDigits(row[at + 1]) + " not " + TwoDigits(rule.Month) + "/" +
+                     TwoDigits(rule.Day) + "\n";
+    }
+  }
+  EXPECT_EQ(differences,
+            "1993 9: 05/27 not 05/20\n"
+            "1993 10: 06/06 not 05/30\n"
+            "1995 14: 10/18 not 12/18\n"
+            "1997 9: 05/09 not 05/08\n"
+            "2000 9: 06/02 not 06/01\n");
 }
 
 TEST(HolidayDates, YearTableRowsAsPublished) {

@@ -91,7 +91,7 @@ TEST_F(SampleHolidays, DatesOfSeveralYears) {
            {"Pentecost", "05/26"},
            {"Yom Kippur", "09/23"},
        }},
-      // A year past the table: its holidays have no date.
+      // A year past the table: its moveable feasts are computed.
       {2026,
        {
            {"Martin Luther King Day", "01/19"},
@@ -106,8 +106,11 @@ TEST_F(SampleHolidays, DatesOfSeveralYears) {
            {"Day after Thanksgiving", "11/27"},
            {"Friday the 13th", "03/13 11/13 02/13"},
            {"Secretaries' Day", "04/22"},
-           {"Easter", "     "},
-           {"Hanukkah", "     "},
+           {"Mardi Gras", "02/17"},
+           {"Passover", "04/02"},
+           {"Easter", "04/05"},
+           {"Rosh Hashanah", "09/12"},
+           {"Hanukkah", "12/05"},
        }},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/feast_setting.h"
+
 namespace festra {
 namespace {
 
@@ -29,6 +31,23 @@ TEST(Clock, MalformedSettingIsReported) {
   EXPECT_EQ(d.Year, 2001);
   EXPECT_EQ(d.WeekDay, 2);
   ::unsetenv("FESTRA_TODAY");
+}
+
+TEST(FeastSetting, TableComputedOrRefused) {
+  std::string error;
+  ::unsetenv("FESTRA_FEASTS");
+  EXPECT_FALSE(ReadTableOnlyFeasts(error));
+  EXPECT_TRUE(error.empty());
+  ::setenv("FESTRA_FEASTS", "table", 1);
+  EXPECT_TRUE(ReadTableOnlyFeasts(error));
+  EXPECT_TRUE(error.empty());
+  ::setenv("FESTRA_FEASTS", "computed", 1);
+  EXPECT_FALSE(ReadTableOnlyFeasts(error));
+  EXPECT_TRUE(error.empty());
+  ::setenv("FESTRA_FEASTS", "Table", 1);
+  EXPECT_FALSE(ReadTableOnlyFeasts(error));
+  EXPECT_NE(error.find("FESTRA_FEASTS"), std::string::npos);
+  ::unsetenv("FESTRA_FEASTS");
 }
 
 }  // namespace
