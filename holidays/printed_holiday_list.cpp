@@ -31,7 +31,7 @@ std::string ReportTitle() {
 }  // namespace
 
 std::string YearSuffix(std::uint16_t year) {
-  std::string text = Num2Str(&year, DataUInt16);
+  std::string text = Num2Str<DataUInt16>(year);
   if (text.size() == 4) text.erase(0, 2);
   return "/" + text;
 }
@@ -65,7 +65,7 @@ void PrintHolidayList(const HolidayArray& array, const HolidayList& list) {
   // The total counts lines: a Friday the 13th holiday has one for each date.
   const auto count = static_cast<std::int32_t>(list.size());
   PrintJobLine("");
-  PrintJobLine("[BON]A Total Of " + Num2Str(&count, DataInt32) + " Holidays![BOFF]");
+  PrintJobLine("[BON]A Total Of " + Num2Str<DataInt32>(count) + " Holidays![BOFF]");
   EndPrintJob();
 }
 

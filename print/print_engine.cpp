@@ -57,7 +57,7 @@ ProgressBox DrawProgressBox(std::string_view fileName) {
 
 void ShowProgress(const ProgressBox& box, const PrintJobState& job) {
   const std::string text =
-      "Page: " + Num2Str(&job.Page, DataUInt16) + "  Line: " + Num2Str(&job.Line, DataUInt16);
+      "Page: " + Num2Str<DataUInt16>(job.Page) + "  Line: " + Num2Str<DataUInt16>(job.Line);
   WriteAt(box.Left + 2, 11, box.Width, CenterText(text, box.Width), ColourScheme.KeyHelpText);
   PresentScreen();
 }

@@ -24,7 +24,7 @@ std::string PrinterSettingText(int number) {
     case 2:
       return s.ExtendedLines != 0 ? "Yes" : "No";
     case 3:
-      return Num2Str(&s.LinesPerPage, DataUInt8);
+      return Num2Str<DataUInt8>(s.LinesPerPage);
     default:
       return PortName(s.Port);
   }

@@ -44,7 +44,7 @@ void FillTargetItems(MenuItems& items, const TargetFileRecord& t) {
   items[2].SetText("On/Off Switch:       " + OffOnText(t.OnOffSwitch));
   items[3].SetText("Flagged for Holiday: " + OffOnText(t.FlaggedForHoliday));
   items[4].SetText("Sequence Type:       " + SequenceTypeText(t.SequenceType));
-  items[5].SetText("Last Copied:         " + Num2Str(&t.LastCopied, DataUInt8));
+  items[5].SetText("Last Copied:         " + Num2Str<DataUInt8>(t.LastCopied));
   items[6].SetText("Swap Screens:        (more)");
   std::size_t width = 0;
   for (int i = 0; i < TargetSettingRows; ++i) width = std::max(width, items[i].Text().size());

@@ -122,7 +122,7 @@ std::string IoErrorText(std::uint16_t code) {
     case 162:
       return "Hardware Failure!";
     default:
-      return "#" + Num2Str(&code, DataUInt16) + " Error Occured!";
+      return "#" + Num2Str<DataUInt16>(code) + " Error Occured!";
   }
 }
 
