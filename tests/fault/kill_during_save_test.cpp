@@ -1,9 +1,11 @@
 // SIGKILL at random moments while the real save functions rewrite a data
-// file: afterwards the file is always exactly the old or the new content.
+// file: afterwards the file is always exactly the old or the new content, and
+// a temporary file that a kill left is gone after the next save.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ struct KillRun {
   int saves = 0;      // saves completed before the kills, all runs together
   int torn = 0;       // files neither old nor new
   int leftovers = 0;  // temporary files that a kill left
+  int kept = 0;       // of those, still there after the next save
 };
 
 // Starts the driver, lets it save for a random while and kills it; gives the
@@ -63,6 +66,22 @@ int SaveAndKill(const std::string& kind, const std::string& dir, const std::stri
   return saves;
 }
 
+// One whole save by the driver, not killed.
+void SaveOnce(const std::string& kind, const std::string& dir, const std::string& first,
+              const std::string& second) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl(FESTRA_SAVE_DRIVER, FESTRA_SAVE_DRIVER, kind.c_str(), dir.c_str(), first.c_str(),
+            second.c_str(), "once", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 Bytes Changed(Bytes bytes, std::size_t stride) {
   for (std::size_t i = 1; i < bytes.size(); i += stride) bytes[i] ^= 0x5A;
   return bytes;
@@ -92,11 +111,27 @@ KillRun KillMany(const std::string& kind, const std::string& fileName, const Byt
       ++run.torn;
       ADD_FAILURE() << fileName << " torn after kill " << i << ": " << now.size() << " bytes";
     }
-    run.leftovers += static_cast<int>(TemporaryFiles(dir).size());
+    const auto left = TemporaryFiles(dir);
+    run.leftovers += static_cast<int>(left.size());
+    if (!left.empty()) {
+      // The next save of the file clears up after the killed one. It takes
+      // the atomic path, as every save here does: the name gets a new file.
+      struct stat was;
+      ::stat((dir + "/" + fileName).c_str(), &was);
+      SaveOnce(kind, dir, scratch.Path() / "first", scratch.Path() / "second");
+      struct stat now;
+      ::stat((dir + "/" + fileName).c_str(), &now);
+      EXPECT_NE(was.st_ino, now.st_ino) << "the save did not replace the file";
+      const auto still = TemporaryFiles(dir);
+      run.kept += static_cast<int>(still.size());
+      EXPECT_EQ(still, std::vector<std::string>{}) << "after kill " << i;
+      EXPECT_TRUE(good(ReadBytes(dir + "/" + fileName))) << fileName << " after the next save";
+    }
   }
   std::cout << "[ FIGURES  ] " << kind << ": " << run.kills << " kills, " << run.saves
             << " saves completed, " << run.torn << " files torn, " << run.leftovers
-            << " temporary files left by the kills\n";
+            << " temporary files left by the kills, " << run.kept
+            << " of them still there after the next save\n";
   return run;
 }
 

@@ -1,12 +1,13 @@
 // Saves one data file through the program's own save function, over and over,
 // until it is killed: the kill test's subject.
 //
-//   fault_save_driver KIND DIR FIRST SECOND
+//   fault_save_driver KIND DIR FIRST SECOND [once]
 //
 // KIND is holidays, holiday-append, config, swap or printer. In DIR it saves the
 // content of the file FIRST, then that of SECOND, and again (holiday-append
 // appends the first record of SECOND each time instead). It writes "R" to
-// standard output when it starts saving and one "." after every save.
+// standard output when it starts saving and one "." after every save. With
+// "once" it saves SECOND one time and ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,10 +65,11 @@ void Save(const std::string& kind, const Bytes& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: fault_save_driver KIND DIR FIRST SECOND\n");
+  if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "once") == 0)) {
+    std::fprintf(stderr, "usage: fault_save_driver KIND DIR FIRST SECOND [once]\n");
     return 2;
   }
+  const bool once = argc == 6;
   const std::string kind = argv[1];
   const Bytes first = Read(argv[3]);
   const Bytes second = Read(argv[4]);
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
   Say("R");
   try {
     // An append grows the file: the run ends well before it is full.
-    for (int i = 0; kind != "holiday-append" || i < 900; ++i) {
+    for (int i = 0; (kind != "holiday-append" || i < 900) && (!once || i < 1); ++i) {
       Save(kind, i % 2 == 0 || kind == "holiday-append" ? second : first);
       Say(".");
     }
