@@ -42,7 +42,7 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
-    if (err == ELOOP || err == ENXIO || err == EISDIR || err == ENODEV || err == EWOULDBLOCK) {
+    if (err == ELOOP || err == ENXIO || err == ENODEV || err == EWOULDBLOCK) {
       result.Refused = true;
       return result;
     }
@@ -75,6 +75,10 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
   }
   file.Adopt(fd);
   return result;
+}
+
+void RemovePrivateSpool(const SpoolOpen& spool) {
+  if (spool.Private) ::unlink(spool.Path.c_str());
 }
 
 }  // namespace festra

@@ -11,15 +11,20 @@ namespace festra {
 
 struct SpoolOpen {
   std::uint16_t Error = 0;  // a DOS error number; 0 when opened
-  bool Refused = false;     // the name is a link, a FIFO, a device or a directory
+  bool Refused = false;     // the name is a link, a FIFO or a device
   std::string Path;         // where the job goes
   bool Private = false;     // a temporary file of this process; removed after the job
 };
 
 // Opens `name` (any letter case) in the current directory, emptied, for
-// writing; a name that is not a plain file is refused and left alone. When the
+// writing; a link or a special file is refused and left alone (a directory
+// cannot be created, error 5). When the
 // directory (or the file) may not be written, the job goes to a new private
 // file in $TMPDIR (/tmp when unset or too long for the progress box).
 SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file);
+
+// After the job: a private spool file is removed (it was the job's alone);
+// Print.Tmp stays for the next job to overwrite.
+void RemovePrivateSpool(const SpoolOpen& spool);
 
 }  // namespace festra

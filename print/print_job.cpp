@@ -4,6 +4,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
+#include "platform/spool_file.h"
 #include "print/print_engine.h"
 #include "print/printer_files.h"
 #include "tui/messages.h"
@@ -13,6 +14,7 @@ namespace festra {
 namespace {
 
 DosFile spoolFile;
+SpoolOpen spoolOpen;       // where the job goes
 std::string spoolPending;  // lines not yet written, like a text file's buffer
 constexpr std::size_t SpoolBufferSize = 4096;
 
@@ -29,8 +31,14 @@ bool BeginPrintJob() {
   LoadPrinterSettings();
   LoadPrinterCodes();
   spoolPending.clear();
-  if (const auto err = spoolFile.Open(SpoolFileName, DosFile::Mode::Create)) {
-    ShowIoError(err);
+  spoolOpen = OpenSpoolFile(SpoolFileName, spoolFile);
+  // A link or a special file under the spool file's name is left alone.
+  if (spoolOpen.Refused) {
+    ShowMessage("Print.Tmp is not a plain file! Not printed.");
+    return false;
+  }
+  if (spoolOpen.Error != DosOk) {
+    ShowIoError(spoolOpen.Error);
     return false;
   }
   return true;
@@ -47,7 +55,8 @@ void EndPrintJob() {
   if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
   WritePending();
   if (const auto err = spoolFile.Close()) RuntimeErrorStop(err);
-  PrintFile(SpoolFileName);
+  PrintFile(spoolOpen.Path);
+  RemovePrivateSpool(spoolOpen);
 }
 
 }  // namespace festra

@@ -1,6 +1,7 @@
 #include "holidays/printed_holiday_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,31 @@ TEST_F(PrintedHolidayList, NothingIsWrittenWhenTheSpoolFileCannotBeMade) {
   PrintHolidayList(array, {ListLine("12/25 Christmas", 1)});
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_FALSE(fs::exists(dir_ / "printer.out"));
+}
+
+// Print.Tmp planted as a link (to a file that must not be overwritten) or as
+// a FIFO (that would hold the job up): the job is refused and nothing printed.
+TEST_F(PrintedHolidayList, ASpoolFileThatIsNoPlainFileIsRefused) {
+  WriteDat(DatBytes({Holiday("Christmas", HolidayConstant, 12, 25)}));
+  testing::WriteBytes(dir_ / "precious", {'k', 'e', 'e', 'p'});
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    fs::remove(dir_ / SpoolFileName);
+    if (fifo) {
+      ASSERT_EQ(::mkfifo((dir_ / SpoolFileName).c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("precious", dir_ / SpoolFileName);
+    }
+    HolidayArray array;
+    ASSERT_TRUE(LoadHolidays(array));
+    ScriptedTerminal term;
+    ExpectMessage(term, "Print.Tmp is not a plain file! Not printed.");
+    PrintHolidayList(array, {ListLine("12/25 Christmas", 1)});
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(testing::ReadBytes(dir_ / "precious"),
+              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(dir_ / "printer.out"));
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(SpoolFileTest, APlainFileIsEmptiedAndWritten) {
 }
 
 // A link planted as Print.Tmp is not followed; a FIFO does not hang the job.
-TEST_F(SpoolFileTest, LinksFifosAndDirectoriesAreRefusedAndLeftAlone) {
+TEST_F(SpoolFileTest, LinksAndFifosAreRefusedAndLeftAlone) {
   const std::vector<std::uint8_t> secret = {'s', 'e', 'c', 'r', 'e', 't'};
   WriteBytes("target", secret);
   struct Case {
@@ -47,7 +47,6 @@ TEST_F(SpoolFileTest, LinksFifosAndDirectoriesAreRefusedAndLeftAlone) {
       {"link to a file", [] { fs::create_symlink("target", "Print.Tmp"); }},
       {"dangling link", [] { fs::create_symlink("nowhere", "Print.Tmp"); }},
       {"FIFO", [] { ::mkfifo("Print.Tmp", 0644); }},
-      {"directory", [] { fs::create_directory("Print.Tmp"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,6 +59,12 @@ TEST_F(SpoolFileTest, LinksFifosAndDirectoriesAreRefusedAndLeftAlone) {
     EXPECT_EQ(ReadBytes("target"), secret);
     EXPECT_FALSE(fs::exists("nowhere"));
   }
+  fs::remove("Print.Tmp");
+  fs::create_directory("Print.Tmp");  // cannot be made: an error, as any other
+  DosFile file;
+  const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
+  EXPECT_FALSE(open.Refused);
+  EXPECT_EQ(open.Error, DosAccessDenied);
 }
 
 // A data directory the user may not write: the job goes to a private file.
