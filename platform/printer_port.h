@@ -2,14 +2,13 @@
 // printer and serial BIOS offer and their status bytes. Each port goes where
 // its setting says: FESTRA_LPT1..4 and FESTRA_COM1..4 hold a device or file
 // path, or "|command" to pipe the job to a command. Unset, LPTn is /dev/lp(n-1)
-// and COMn /dev/ttyS(n-1).
+// and COMn /dev/ttyS(n-1). No port ever makes the program wait: a destination
+// that does not take bytes is reported busy, and the engine polls the keys
+// while it waits for it.
 #pragma once
 
-#include <sys/types.h>
-#include <termios.h>
-
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace festra {
@@ -41,6 +40,23 @@ struct SerialStatus {
   std::uint8_t Modem = 0;
 };
 
+// How a port stands before more is offered to it.
+enum class PortFlow {
+  Ready,   // it takes more
+  Busy,    // it holds as much as it takes and its destination takes nothing now
+  Failed,  // what it holds could not be written
+};
+
+// How a print command ended, or that it has not yet.
+struct CommandEnd {
+  enum class State { Running, Exited, Signalled };
+  State state = State::Running;
+  int Code = 0;           // the exit code, or the signal that ended it
+  std::string FirstLine;  // the first line of its error output, if any
+  bool Running() const { return state == State::Running; }
+  bool Failed() const { return state == State::Signalled || (state == State::Exited && Code != 0); }
+};
+
 // What the print engine talks to. Ports are numbered 0 to 3 within their kind.
 class PrinterPorts {
  public:
@@ -53,8 +69,25 @@ class PrinterPorts {
   virtual SerialStatus ComInit(int port, std::uint8_t init) = 0;
   // Sends one character on COMn+1; the line status after it.
   virtual std::uint8_t ComSendChar(int port, std::uint8_t ch) = 0;
-  // The job is over: what is held back is delivered, every destination closed,
-  // and a piped command waited for. The next job opens its destination afresh.
+
+  // Passes on what the port holds as far as it goes without waiting. Busy when
+  // it holds as much as it takes (with `all`: anything at all); Failed only
+  // with `all` (else the next character offered is refused).
+  virtual PortFlow Flow(bool /*serial*/, int /*port*/, bool /*all*/) { return PortFlow::Ready; }
+  // Waits at most `ms` milliseconds for a busy port to take bytes again.
+  virtual void WaitFlow(bool /*serial*/, int /*port*/, int /*ms*/) {}
+  // The job's bytes are all out: the destination is closed, so that a command
+  // sees the end of its input.
+  virtual void EndOutput(bool /*serial*/, int /*port*/) {}
+  // How the port's command stands after waiting at most `ms` milliseconds for
+  // its end; nothing when the port is no command (or none was started).
+  virtual std::optional<CommandEnd> CommandState(bool /*serial*/, int /*port*/, int /*ms*/) {
+    return std::nullopt;
+  }
+  // Ends the port's command and all it started (SIGTERM, then SIGKILL).
+  virtual void StopCommand(bool /*serial*/, int /*port*/) {}
+  // The job is over: every destination closed, a command still running
+  // stopped. The next job opens its destination afresh.
   virtual void EndJob() = 0;
 };
 
@@ -62,51 +95,11 @@ class PrinterPorts {
 PrinterPorts& CurrentPrinterPorts();
 void SetPrinterPorts(PrinterPorts* ports);  // nullptr: the system's again
 
+// The setting of LPTn+1 (serial false) or COMn+1 (serial true); nothing when
+// it is unset or empty.
+std::optional<std::string> PortSetting(bool serial, int port);
 // Where LPTn+1 (serial false) or COMn+1 (serial true) goes: its setting, or
 // the default device.
 std::string PortDestination(bool serial, int port);
-
-// The kernel's parallel status register as the printer status byte: busy and
-// acknowledge come inverted, the error line is active low.
-std::uint8_t PrinterStatusFromLp(int lpStatus);
-
-// Raw output with the rate, parity, data bits and stop bits of a serial
-// initialisation byte; false when the rate cannot be set.
-bool LineSettingsFromInit(std::uint8_t init, termios& t);
-
-// The ports of this system, reached through files, devices and commands.
-class SystemPrinterPorts : public PrinterPorts {
- public:
-  SystemPrinterPorts() = default;
-  SystemPrinterPorts(const SystemPrinterPorts&) = delete;
-  SystemPrinterPorts& operator=(const SystemPrinterPorts&) = delete;
-  ~SystemPrinterPorts() override;
-
-  std::uint8_t LptPrintChar(int port, std::uint8_t ch) override;
-  std::uint8_t LptReadStatus(int port) override;
-  SerialStatus ComInit(int port, std::uint8_t init) override;
-  std::uint8_t ComSendChar(int port, std::uint8_t ch) override;
-  void EndJob() override;
-
- private:
-  enum class Kind { File, Pipe, Parallel, Terminal };
-  struct Destination {
-    int Fd = -1;
-    Kind kind = Kind::File;
-    pid_t Child = -1;     // the command of a pipe, until it has been waited for
-    std::string Pending;  // accepted bytes not yet written
-    bool Failed = false;  // the last write (or the open) did not succeed
-  };
-
-  Destination& Slot(bool serial, int port);
-  bool Open(Destination& d, bool serial, int port);
-  // Takes one character; false when it could not be accepted (then it is not held).
-  bool Put(Destination& d, std::uint8_t ch, int& err);
-  // Writes what is held; false (with errno in err) when not all of it went.
-  bool Flush(Destination& d, int& err);
-  void Close(Destination& d);
-
-  std::array<Destination, 8> slots_;
-};
 
 }  // namespace festra

@@ -1,6 +1,7 @@
 #include "print/print_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,26 @@ constexpr std::size_t FileNameMax = 80;
 // The widest title whose box and shadow stay on the screen.
 constexpr int TitleMax = 74;
 constexpr int TitleMin = 25;
+// The widest text whose message box and shadow stay on the screen.
+constexpr std::size_t MessageMax = 71;
+// How often a busy port or a running command is looked at between keys.
+constexpr int PollMs = 50;
+// How long a command may take to end before the box that waits for it shows.
+constexpr int CommandQuietMs = 250;
+
+using Clock = std::chrono::steady_clock;
+std::chrono::milliseconds portPatience{10000};
+
+struct PortRef {
+  bool Serial = false;
+  int Number = 0;  // 0 to 3 within its kind
+};
+
+PortRef ChosenPort() {
+  const std::uint8_t port = CurrentPrinterSettings.Port;
+  if (IsComPort(port)) return {true, port - PortCom1};
+  return {false, port};
+}
 
 // The port is closed when the job is over, however it ends, so that a file
 // gets the whole job and a piped command its end of input.
@@ -62,6 +83,98 @@ void ShowProgress(const ProgressBox& box, const PrintJobState& job) {
   PresentScreen();
 }
 
+void DrawWaitingForCommand(const ProgressBox& box) {
+  WriteAt(box.Left + 2, 12, box.Width, CenterText("Waiting for print command", box.Width),
+          ColourScheme.KeyHelpText | BlinkAttribute);
+  ClearKeyHelp(box.Left + 2, 14, box.Width, 1);
+  const int keyCol = box.Left + 2 + (box.Width - 18) / 2;  // "<ESC> Stop Waiting" centred
+  ShowKeyHelp({{.Col = keyCol, .Row = 14, .Key = "<ESC>", .Text = "Stop Waiting"}});
+  PresentScreen();
+}
+
+// "Print failed (exit 1): lp: ..." cut to fit the message box.
+std::string CommandFailureText(const CommandEnd& end) {
+  std::string text = "Print failed (";
+  text += end.state == CommandEnd::State::Signalled ? "signal " : "exit ";
+  text += std::to_string(end.Code) + ")";
+  if (!end.FirstLine.empty()) text += ": " + end.FirstLine;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  if (text.size() > MessageMax) text.resize(MessageMax);
+  return text;
+}
+
+// When the port's command has ended with an error, tells how and marks the
+// job failed (it ends before the next character).
+bool CommandFailed(PrintJobState& job) {
+  const PortRef port = ChosenPort();
+  const auto end = CurrentPrinterPorts().CommandState(port.Serial, port.Number, 0);
+  if (!end || end->Running() || !end->Failed()) return false;
+  ShowMessage(CommandFailureText(*end));
+  job.Failed = true;
+  job.AbortKey = KeyEsc;
+  return true;
+}
+
+// Waits while the port takes nothing (with `all`, until it holds nothing),
+// reading the keys meanwhile: any key offers to abort, and after the port's
+// patience the printer error asks whether to go on. False when the job ends.
+bool WaitForPort(PrintJobState& job, bool all) {
+  PrinterPorts& ports = CurrentPrinterPorts();
+  const PortRef port = ChosenPort();
+  auto since = Clock::now();
+  for (;;) {
+    const PortFlow flow = ports.Flow(port.Serial, port.Number, all);
+    if (flow == PortFlow::Ready) return true;
+    if (flow == PortFlow::Failed) {
+      if (CommandFailed(job)) return false;
+      ShowIoError(DosPrinterNotResponding, job.AbortKey);
+      if (job.AbortKey == KeyEsc) return false;
+      since = Clock::now();
+      continue;
+    }
+    if (KeyWaiting()) {
+      AskAbortPrint(job.AbortKey);
+      if (job.AbortKey == KeyEsc) return false;
+      since = Clock::now();
+      continue;
+    }
+    if (Clock::now() - since >= portPatience) {
+      ShowIoError(DosPrinterNotResponding, job.AbortKey);
+      if (job.AbortKey == KeyEsc) return false;
+      since = Clock::now();
+      continue;
+    }
+    ports.WaitFlow(port.Serial, port.Number, PollMs);
+  }
+}
+
+// After the last line: everything held goes out, the port's output ends and
+// its command, if any, is waited for, with Esc to stop waiting.
+PrintOutcome FinishJob(const ProgressBox& box, PrintJobState& job) {
+  if (!WaitForPort(job, true)) return job.Failed ? PrintOutcome::Failed : PrintOutcome::Aborted;
+  PrinterPorts& ports = CurrentPrinterPorts();
+  const PortRef port = ChosenPort();
+  ports.EndOutput(port.Serial, port.Number);
+  auto end = ports.CommandState(port.Serial, port.Number, CommandQuietMs);
+  if (!end) return PrintOutcome::Finished;
+  if (end->Running()) {
+    DrawWaitingForCommand(box);
+    while (end->Running()) {
+      if (KeyWaiting() && GetKey() == KeyEsc) {
+        ports.StopCommand(port.Serial, port.Number);
+        ShowMessage("Print command stopped. Job not finished!");
+        return PrintOutcome::Aborted;
+      }
+      end = ports.CommandState(port.Serial, port.Number, PollMs);
+    }
+  }
+  if (!end->Failed()) return PrintOutcome::Finished;
+  ShowMessage(CommandFailureText(*end));
+  job.Failed = true;
+  return PrintOutcome::Failed;
+}
+
 // The lines of a text file: each ends at LF, its text at the first CR or LF,
 // and only the first 255 characters of a line are kept. A last line without a
 // line end counts.
@@ -91,20 +204,20 @@ bool Accepted(std::uint8_t port, std::uint8_t ch) {
 
 }  // namespace
 
-void PrintFile(std::string_view fileName) {
+PrintOutcome PrintFile(std::string_view fileName) {
   const std::string name(fileName.substr(0, std::min(fileName.size(), FileNameMax)));
   if (!FileExists(name)) {
     ShowMessage("Unable to find " + name);
-    return;
+    return PrintOutcome::NotStarted;
   }
-  if (!PrintOptionsDialog()) return;
-  SendFileToPrinter(name);
+  if (!PrintOptionsDialog()) return PrintOutcome::NotStarted;
+  return SendFileToPrinter(name);
 }
 
-void SendFileToPrinter(std::string_view fileName) {
+PrintOutcome SendFileToPrinter(std::string_view fileName) {
   const std::string name(fileName.substr(0, std::min(fileName.size(), FileNameMax)));
   PortJob portJob;
-  if (!CheckPortReady()) return;
+  if (!CheckPortReady()) return PrintOutcome::NotStarted;
 
   ScreenGuard screen;
   PrintJobState job;
@@ -129,22 +242,37 @@ void SendFileToPrinter(std::string_view fileName) {
       out += CurrentPrinterCodes.Entry(CodeFormFeed);
       if (out.size() > ShortStringMax) out.resize(ShortStringMax);
     }
-    SendLine(out, job.AbortKey);
-    if (KeyWaiting()) AskAbortPrint(job.AbortKey);
+    SendLine(out, job);
+    if (job.AbortKey != KeyEsc && KeyWaiting()) AskAbortPrint(job.AbortKey);
   }
+  PrintOutcome outcome = PrintOutcome::Aborted;
+  if (job.Failed)
+    outcome = PrintOutcome::Failed;
+  else if (job.AbortKey != KeyEsc)
+    outcome = FinishJob(box, job);
   screen.Restore();
   PresentScreen();
+  return outcome;
 }
 
 void SendLine(std::string_view line, KeyCode& abortKey) {
+  PrintJobState job;
+  job.AbortKey = abortKey;
+  SendLine(line, job);
+  abortKey = job.AbortKey;
+}
+
+void SendLine(std::string_view line, PrintJobState& job) {
   const PrinterSettings& settings = CurrentPrinterSettings;
   std::string out = settings.ExtendedLines == 0 ? TranslateLineChars(line) : std::string(line);
   out = TrimRight(out) + "\r\n";
   if (out.size() > ShortStringMax) out.resize(ShortStringMax);
   for (const char c : out) {
+    if (!WaitForPort(job, false)) return;
     while (!Accepted(settings.Port, static_cast<std::uint8_t>(c))) {
-      ShowIoError(DosPrinterNotResponding, abortKey);
-      if (abortKey == KeyEsc) return;
+      if (CommandFailed(job)) return;
+      ShowIoError(DosPrinterNotResponding, job.AbortKey);
+      if (job.AbortKey == KeyEsc) return;
     }
   }
 }
@@ -197,6 +325,14 @@ bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity, std::ui
 void AskAbortPrint(KeyCode& abortKey) {
   GetKey();
   abortKey = AskYesNo("Abort Print Job?", false) ? KeyEsc : 0;
+}
+
+void SetPortPatience(std::chrono::milliseconds patience) {
+  portPatience = patience;
+}
+
+std::chrono::milliseconds PortPatience() {
+  return portPatience;
 }
 
 }  // namespace festra

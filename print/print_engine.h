@@ -1,9 +1,12 @@
 // Printing a file on the chosen printer: the dialog before printing, the port
 // check, then every line with its printer codes expanded, counted into pages
 // and sent character by character to the port, under a progress box from
-// which any key offers to abort.
+// which any key offers to abort. The port never makes it wait: while the port
+// takes nothing the keys are still read, and after the last line a print
+// command is waited for under a box from which Esc stops it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -17,20 +20,32 @@ struct PrintJobState {
   std::uint16_t Line = 0;  // lines sent on the current page
   bool PageBreakPending = false;
   KeyCode AbortKey = 0;  // Esc ends the job before the next line
+  bool Failed = false;   // the print command ended with an error (already told)
+};
+
+// How a print job went.
+enum class PrintOutcome {
+  NotStarted,  // refused before the first line: the dialog, the port check
+  Finished,    // every line taken, and a print command ended well
+  Aborted,     // the user ended it, or stopped waiting for the command
+  Failed,      // the print command failed; the user has been told how
 };
 
 // Prints the file (its name cut to 80 characters) after the dialog before
 // printing and the port check; does nothing when either refuses.
-void PrintFile(std::string_view fileName);
+PrintOutcome PrintFile(std::string_view fileName);
 
 // The part of PrintFile after the dialog: the port check, the progress box and
 // the lines, with the current settings and codes.
-void SendFileToPrinter(std::string_view fileName);
+PrintOutcome SendFileToPrinter(std::string_view fileName);
 
 // Sends the line, without its trailing blanks, and CR LF (at most 255
 // characters in all). A character the port refuses is offered again until the
 // user presses Esc at the error, which ends the line and sets `abortKey`.
+// While the port is busy the keys are read: any key offers to abort, and a
+// port that takes nothing for a while brings up the same error.
 void SendLine(std::string_view line, KeyCode& abortKey);
+void SendLine(std::string_view line, PrintJobState& job);
 
 // True when printing may start on the chosen port; the user has been told why not.
 bool CheckPortReady();
@@ -45,5 +60,9 @@ bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity, std::ui
                     std::uint8_t stopBits);
 // Takes the waiting key and asks "Abort Print Job?"; Yes sets `abortKey` to Esc.
 void AskAbortPrint(KeyCode& abortKey);
+
+// How long a busy port may take nothing before the user is asked what to do.
+void SetPortPatience(std::chrono::milliseconds patience);
+std::chrono::milliseconds PortPatience();
 
 }  // namespace festra

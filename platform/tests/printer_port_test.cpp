@@ -1,8 +1,7 @@
-#include "platform/printer_port.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/system_printer_ports.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {
@@ -118,45 +118,135 @@ class OutputCapture {
   int fd_, saved1_, saved2_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Sends `text` to LPT1 whatever the port says, lets everything held go, ends
+// the output and waits for the command: how it ended.
+CommandEnd RunJob(SystemPrinterPorts& ports, const std::string& text) {
+  EXPECT_EQ(ports.LptReadStatus(0), 0x90);
+  for (unsigned char c : text) ports.LptPrintChar(0, c);
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  while (ports.Flow(false, 0, true) == PortFlow::Busy && Clock::now() < until)
+    ports.WaitFlow(false, 0, 50);
+  ports.EndOutput(false, 0);
+  const auto end = ports.CommandState(false, 0, 5000);
+  EXPECT_TRUE(end.has_value());
+  return end.value_or(CommandEnd{});
+}
+
 TEST_F(PrinterPortTest, PipeFeedsTheCommandAndKeepsItsOutputOffTheScreen) {
   const fs::path out = dir_ / "piped.out";
   const fs::path screen = dir_ / "screen.out";
   Set("FESTRA_LPT1", "|cat > '" + out.string() + "'; echo noise; echo more noise >&2");
   {
     OutputCapture capture(screen);
-    EXPECT_EQ(ports_.LptReadStatus(0), 0x90);
-    Print(0, "line 1\r\nline 2\r\n");
-    ports_.EndJob();  // waits for the command
+    const CommandEnd end = RunJob(ports_, "line 1\r\nline 2\r\n");
+    EXPECT_EQ(end.state, CommandEnd::State::Exited);
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_EQ(end.FirstLine, "more noise");  // its error output is kept, not shown
+    ports_.EndJob();
   }
   EXPECT_EQ(testing::ReadText(out), "line 1\r\nline 2\r\n");
   EXPECT_EQ(testing::ReadText(screen), "");
   // The next job runs the command again.
-  Print(0, "job 2\r\n");
+  EXPECT_EQ(RunJob(ports_, "job 2\r\n").Code, 0);
   ports_.EndJob();
   EXPECT_EQ(testing::ReadText(out), "job 2\r\n");
+  // A job that ends before its output is complete stops the command.
+  Set("FESTRA_LPT1", "|cat > '" + out.string() + "'; echo done >> '" + out.string() + "'");
+  Print(0, "partial\r\n");
+  ports_.EndJob();
+  EXPECT_EQ(testing::ReadText(out).find("done"), std::string::npos);
 }
 
-TEST_F(PrinterPortTest, CommandThatStopsReadingRefusesWithoutEndingTheProgram) {
+TEST_F(PrinterPortTest, CommandEndIsTold) {
+  using State = CommandEnd::State;
+  const struct {
+    const char* command;
+    State state;
+    int code;
+    const char* firstLine;  // what its first error line holds
+  } cases[] = {
+      {"cat >/dev/null; exit 1", State::Exited, 1, ""},
+      {"sleep 0.3; exit 2", State::Exited, 2, ""},  // reads nothing, ends after the job
+      {"cat > /no/such/dir/x", State::Exited, 2, "/no/such/dir/x"},
+      {"printf '\\n  first \\nsecond\\n' >&2; kill -9 $$", State::Signalled, 9, "first"},
+      // Its own session, with no terminal: it can neither read keys nor draw.
+      {"test \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ || exit 5; cat >/dev/null", State::Exited, 0,
+       ""},
+      {"echo x > /dev/tty || exit 6", State::Exited, 6, "/dev/tty"},
+  };
+  for (const auto& c : cases) {
+    Set("FESTRA_LPT1", std::string("|") + c.command);
+    const CommandEnd end = RunJob(ports_, "x\r\n");
+    EXPECT_EQ(end.state, c.state) << c.command;
+    EXPECT_EQ(end.Code, c.code) << c.command;
+    EXPECT_NE(end.FirstLine.find(c.firstLine), std::string::npos)
+        << c.command << ": " << end.FirstLine;
+    if (*c.firstLine == '\0' && c.state == State::Exited) {
+      EXPECT_EQ(end.FirstLine, "") << c.command;
+    }
+    ports_.EndJob();
+  }
+}
+
+TEST_F(PrinterPortTest, CommandThatTakesNothingMakesThePortBusyNeverWaiting) {
+  // The shell ignores SIGTERM and so does its sleep: only SIGKILL ends them.
+  Set("FESTRA_LPT1", "|trap '' TERM; sleep 600");
+  ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
+  const auto start = Clock::now();
+  const std::string line = std::string(78, 'x') + "\r\n";
+  bool busy = false;
+  for (int i = 0; i < 1000 && !busy; ++i) {  // 80 KB, more than a pipe holds
+    for (unsigned char c : line) ASSERT_EQ(ports_.LptPrintChar(0, c), 0x90);
+    busy = ports_.Flow(false, 0, false) == PortFlow::Busy;
+  }
+  EXPECT_TRUE(busy);
+  const auto waited = Clock::now();
+  ports_.WaitFlow(false, 0, 100);
+  EXPECT_GE(Clock::now() - waited, std::chrono::milliseconds(90));
+  EXPECT_EQ(ports_.Flow(false, 0, true), PortFlow::Busy);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  ASSERT_TRUE(ports_.CommandState(false, 0, 0)->Running());
+  ports_.StopCommand(false, 0);
+  const auto end = ports_.CommandState(false, 0, 0);
+  EXPECT_EQ(end->state, CommandEnd::State::Signalled);
+  EXPECT_EQ(end->Code, 9);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
+  // A command that stops reading but goes on running.
   const fs::path closed = dir_ / "closed";
-  // The command stays alive a moment after closing its input, so that the
-  // first look finds it running however quickly the shell gets there.
-  Set("FESTRA_LPT1", "|exec 0<&-; touch '" + closed.string() + "'; sleep 1");
+  Set("FESTRA_LPT1", "|exec 0<&-; touch '" + closed.string() + "'; sleep 5");
   ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
   for (int i = 0; i < 500 && !fs::exists(closed); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(closed));
   EXPECT_EQ(ports_.LptPrintChar(0, 'A'), 0x90);   // held
   EXPECT_EQ(ports_.LptPrintChar(0, '\n'), 0x08);  // the write fails
-  EXPECT_EQ(ports_.LptReadStatus(0), 0x08);       // and the port is not ready
-  // A command that has ended is not ready; the next look starts it afresh.
+  EXPECT_EQ(ports_.LptPrintChar(0, 'B'), 0x08);   // and goes on failing
+  EXPECT_EQ(ports_.LptReadStatus(0), 0x08);
+  EXPECT_EQ(ports_.Flow(false, 0, true), PortFlow::Failed);
+  EXPECT_TRUE(ports_.CommandState(false, 0, 0)->Running());
+  ports_.EndJob();  // stops it
+
+  // A FIFO whose reader reads a little and goes.
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Set("FESTRA_LPT2", fifo.string());
+  EXPECT_EQ(ports_.LptReadStatus(1), 0x08);  // no reader yet
   ports_.EndJob();
-  Set("FESTRA_LPT1", "|exit 3");
-  std::uint8_t status = ports_.LptReadStatus(0);
-  for (int i = 0; i < 500 && status == 0x90; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    status = ports_.LptReadStatus(0);
-  }
-  EXPECT_EQ(status, 0x08);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(ports_.LptReadStatus(1), 0x90);
+  for (unsigned char c : std::string("abc\r\n")) EXPECT_EQ(ports_.LptPrintChar(1, c), 0x90);
+  char buf[8];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
+  ::close(reader);
+  EXPECT_EQ(ports_.LptPrintChar(1, 'd'), 0x90);
+  EXPECT_EQ(ports_.LptPrintChar(1, '\n'), 0x08);
+  EXPECT_FALSE(ports_.CommandState(false, 1, 0).has_value());  // no command there
 }
 
 struct Pty {

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -125,6 +126,32 @@ class ScriptedPorts : public PrinterPorts {
     return comStatus;
   }
   void EndJob() override { ++jobsEnded; }
+  PortFlow Flow(bool, int, bool all) override {
+    if (busyFlows > 0) {
+      --busyFlows;
+      return PortFlow::Busy;
+    }
+    if (all && failedDrains > 0) {
+      --failedDrains;
+      return PortFlow::Failed;
+    }
+    return PortFlow::Ready;
+  }
+  void WaitFlow(bool, int, int) override { ++waits; }
+  void EndOutput(bool, int) override { ++outputsEnded; }
+  std::optional<CommandEnd> CommandState(bool, int, int) override {
+    if (!command) return std::nullopt;
+    if (runningLooks > 0) {
+      --runningLooks;
+      return CommandEnd{};
+    }
+    return command;
+  }
+  void StopCommand(bool, int) override {
+    ++stops;
+    runningLooks = 0;
+    command = CommandEnd{CommandEnd::State::Signalled, 15, ""};
+  }
 
   std::string sent;
   std::vector<int> ports;
@@ -137,6 +164,13 @@ class ScriptedPorts : public PrinterPorts {
   int refuseAt = -1;  // index in `sent` of a character refused ...
   int refusals = 0;   // ... this many times
   int jobsEnded = 0;
+  int busyFlows = 0;     // looks at the port that find it busy
+  int failedDrains = 0;  // looks at the end of the job that find a write error
+  int waits = 0;
+  int outputsEnded = 0;
+  std::optional<CommandEnd> command;  // how the port's command ends ...
+  int runningLooks = 0;               // ... after this many looks that find it running
+  int stops = 0;
 
  private:
   bool Refuse(std::uint8_t) {
@@ -164,6 +198,7 @@ class PrintEngine : public testing::PrintTest {
     term_ = std::make_unique<ShowingTerminal>();
   }
   void TearDown() override {
+    SetPortPatience(std::chrono::seconds(10));
     term_.reset();
     ::unsetenv("FESTRA_LPT1");
     ::unsetenv("FESTRA_COM2");
@@ -177,6 +212,15 @@ class PrintEngine : public testing::PrintTest {
     SendFileToPrinter(SpoolFileName);
     const auto bytes = testing::ReadBytes(out_);
     return std::string(bytes.begin(), bytes.end());
+  }
+  PrintOutcome PrintSpool(const std::string& spool) {
+    testing::WriteBytes(SpoolFileName, std::vector<std::uint8_t>(spool.begin(), spool.end()));
+    return SendFileToPrinter(SpoolFileName);
+  }
+  bool AnyFrameShows(const std::string& text) const {
+    for (const ScreenBuffer& s : term_->frames)
+      if (FindText(s, text).first != 0) return true;
+    return false;
   }
   // The progress line of every screen that showed one.
   std::vector<std::string> Progress() const {
@@ -276,6 +320,112 @@ TEST_F(PrintEngine, KeyDuringPrintingAsksWhetherToAbort) {
   EXPECT_EQ(Print(spool), spool);
   term_->Key('x').Check(askedAbort).Keys({KeyUp, KeyEnter});  // Yes: ends after that line
   EXPECT_EQ(Print(spool), "one\r\n");
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(FindText(Screen, "Printing").first, 0);
+}
+
+TEST_F(PrintEngine, BusyPortStillTakesKeys) {
+  ScriptedPorts ports;
+  auto askedAbort = [](const ScreenBuffer& s) {
+    EXPECT_NE(FindText(s, "Abort Print Job?").first, 0) << ScreenText(s);
+  };
+  ports.busyFlows = 3;
+  term_->Key('x').Check(askedAbort).Key(KeyEnter);  // No: waits on
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Finished);
+  EXPECT_EQ(ports.sent, "ab\r\n");
+  EXPECT_EQ(ports.waits, 2);  // the key was read before the first wait
+  EXPECT_TRUE(term_->ScriptDone());
+
+  ports.sent.clear();
+  ports.busyFlows = 1 << 30;                                  // it never takes anything again
+  term_->Key('x').Check(askedAbort).Keys({KeyUp, KeyEnter});  // Yes
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Aborted);
+  EXPECT_EQ(ports.sent, "");
+  EXPECT_EQ(ports.outputsEnded, 1);  // only the finished job's output was ended
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(FindText(Screen, "Printing").first, 0);
+}
+
+TEST_F(PrintEngine, PortThatTakesNothingForItsPatienceAsks) {
+  ScriptedPorts ports;
+  SetPortPatience(std::chrono::milliseconds(0));
+  ports.busyFlows = 2;
+  ports.failedDrains = 1;  // and the last bytes fail once
+  for (int i = 0; i < 3; ++i) ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Finished);
+  EXPECT_EQ(ports.sent, "ab\r\n");
+  EXPECT_TRUE(term_->ScriptDone());
+
+  ports.sent.clear();
+  ports.busyFlows = 1 << 30;
+  ExpectMessage(*term_, "Printer not responding. Please check!", KeyEsc);
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Aborted);
+  EXPECT_EQ(ports.sent, "");
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
+  ScriptedPorts ports;
+  using State = CommandEnd::State;
+  const std::string longLine(100, 'e');
+  const struct {
+    CommandEnd end;
+    std::string message;  // empty: none, the job finished
+  } cases[] = {
+      {{State::Exited, 1, "lp: Error - The printer or class does not exist."},
+       "Print failed (exit 1): lp: Error - The printer or class does not exist."},
+      {{State::Signalled, 9, ""}, "Print failed (signal 9)"},
+      {{State::Exited, 2, "a\tb\x1B" + longLine},
+       "Print failed (exit 2): a b " + std::string(71 - 27, 'e')},  // cut to the box
+      {{State::Exited, 0, "lp: warning"}, ""},
+  };
+  for (const auto& c : cases) {
+    ports.command = c.end;
+    if (!c.message.empty()) ExpectMessage(*term_, c.message, ' ');
+    EXPECT_EQ(PrintSpool("ab\r\n"),
+              c.message.empty() ? PrintOutcome::Finished : PrintOutcome::Failed)
+        << c.end.FirstLine;
+    EXPECT_TRUE(term_->ScriptDone()) << c.end.FirstLine;
+  }
+  EXPECT_EQ(cases[2].message.size(), 71u);
+  EXPECT_FALSE(AnyFrameShows("Waiting for print command"));  // each ended at once
+
+  // A command that has ended with an error when a character is refused is
+  // told that way, not as a printer that does not respond.
+  ports.sent.clear();
+  ports.refuseAt = 1;
+  ports.refusals = 1;
+  ports.command = CommandEnd{State::Exited, 2, "sh: 1: cannot create /no/such/dir/x"};
+  ExpectMessage(*term_, "Print failed (exit 2): sh: 1: cannot create /no/such/dir/x", ' ');
+  EXPECT_EQ(PrintSpool("ab\r\ncd\r\n"), PrintOutcome::Failed);
+  EXPECT_EQ(ports.sent, "a");
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+TEST_F(PrintEngine, PrintCommandStillRunningIsWaitedForUnderABox) {
+  ScriptedPorts ports;
+  ports.command = CommandEnd{CommandEnd::State::Exited, 0, ""};
+  ports.runningLooks = 3;
+  // An empty job, so that the keys reach the wait (a key between lines asks
+  // whether to abort).
+  term_->Key('x');  // only Esc stops the wait
+  EXPECT_EQ(PrintSpool(""), PrintOutcome::Finished);
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_EQ(ports.stops, 0);
+  ASSERT_TRUE(AnyFrameShows("Waiting for print command"));
+  const ScreenBuffer* box = nullptr;
+  for (const ScreenBuffer& s : term_->frames)
+    if (FindText(s, "Waiting for print command").first != 0) box = &s;
+  EXPECT_EQ(RowText(*box, 9, 27, 51), "   Printing Print.Tmp    ");
+  EXPECT_EQ(RowText(*box, 14, 27, 51), "   <ESC> Stop Waiting    ");
+  EXPECT_EQ(box->Attr(30, 14), ColourScheme.KeyHelpKey);
+  EXPECT_EQ(box->Attr(36, 14), ColourScheme.KeyHelpText);
+
+  ports.runningLooks = 1 << 30;
+  term_->Key(KeyEsc);
+  ExpectMessage(*term_, "Print command stopped. Job not finished!", ' ');
+  EXPECT_EQ(PrintSpool(""), PrintOutcome::Aborted);
+  EXPECT_EQ(ports.stops, 1);
   EXPECT_TRUE(term_->ScriptDone());
   EXPECT_EQ(FindText(Screen, "Printing").first, 0);
 }

@@ -1,0 +1,306 @@
+#include "platform/system_printer_ports.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/print_command.h"
+
+namespace festra {
+
+namespace {
+
+// What a refused character gives: every bit the engine looks for.
+constexpr std::uint8_t ComRefused =
+    ComTimeOut | ComBreak | ComFramingError | ComParityError | ComOverrun;
+constexpr std::uint8_t LptReady = LptNotBusy | LptSelected;
+constexpr std::uint8_t ComLineReady = ComHoldingEmpty | ComShiftEmpty;
+// Held bytes are written at every line end and whenever this many are held.
+constexpr std::size_t FlushAt = 512;
+// A port that holds this many bytes it could not write is busy.
+constexpr std::size_t HoldMax = 4096;
+// How long a command that stopped reading gets to end, so that how it ended
+// can be told instead of a bare write error.
+constexpr int EndedCommandWaitMs = 250;
+
+bool ValidPort(int port) {
+  return port >= 0 && port <= 3;
+}
+
+void SleepMs(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+// The one place where the program deals with SIGPIPE: ignored for good, from
+// the first port opened on, so that a reader that goes away (a FIFO, a
+// socket, a command) makes a write fail with EPIPE, which the engine reports,
+// instead of the signal ending the program. Commands get its default back.
+void IgnoreBrokenPipes() {
+  static const bool done = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+  }();
+  (void)done;
+}
+
+std::uint8_t ModemStatus(int fd) {
+  int lines = 0;
+  // A device that does not report its modem lines counts as ready.
+  if (::ioctl(fd, TIOCMGET, &lines) != 0) return ComDataSetReady | ComClearToSend;
+  std::uint8_t status = 0;
+  if (lines & TIOCM_CTS) status |= ComClearToSend;
+  if (lines & TIOCM_DSR) status |= ComDataSetReady;
+  if (lines & TIOCM_RNG) status |= ComRing;
+  if (lines & TIOCM_CAR) status |= ComCarrier;
+  return status;
+}
+
+}  // namespace
+
+enum class DestinationKind { File, Pipe, Parallel, Terminal };
+
+struct SystemPrinterPorts::Destination {
+  int Fd = -1;
+  DestinationKind kind = DestinationKind::File;
+  std::unique_ptr<PrintCommand> Command;  // a pipe's, until the job ends
+  std::string Pending;                    // accepted bytes not yet written
+  int Error = 0;                          // why the last write (or the open) failed
+};
+
+bool LineSettingsFromInit(std::uint8_t init, termios& t) {
+  static constexpr speed_t Speeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
+  static constexpr tcflag_t Sizes[4] = {CS5, CS6, CS7, CS8};
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF | IXANY);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag |= CREAD | CLOCAL | Sizes[init & 0x03];
+  switch ((init >> 3) & 0x03) {
+    case 1:
+      t.c_cflag |= PARENB | PARODD;
+      break;
+    case 3:
+      t.c_cflag |= PARENB;
+      break;
+    default:  // 00 and 10 both mean no parity
+      break;
+  }
+  if (init & 0x04) t.c_cflag |= CSTOPB;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  const speed_t speed = Speeds[init >> 5];
+  return ::cfsetospeed(&t, speed) == 0 && ::cfsetispeed(&t, speed) == 0;
+}
+
+std::uint8_t PrinterStatusFromLp(int lpStatus) {
+  return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ (LP_PACK | LP_PERRORP));
+}
+
+SystemPrinterPorts::SystemPrinterPorts() {
+  for (auto& slot : slots_) slot = std::make_unique<Destination>();
+}
+
+SystemPrinterPorts::~SystemPrinterPorts() {
+  EndJob();
+}
+
+SystemPrinterPorts::Destination* SystemPrinterPorts::Slot(bool serial, int port) {
+  if (!ValidPort(port)) return nullptr;
+  return slots_[static_cast<std::size_t>((serial ? 4 : 0) + port)].get();
+}
+
+bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
+  Close(d);
+  IgnoreBrokenPipes();
+  const std::string where = PortDestination(serial, port);
+  if (where[0] == '|') {
+    d.Command = std::make_unique<PrintCommand>();
+    d.Fd = d.Command->Start(where.substr(1));
+    d.kind = DestinationKind::Pipe;
+    if (d.Fd < 0) d.Command.reset();
+  } else {
+    // A file named in the setting is created; a device never is (a missing
+    // default device must not become a plain file under /dev).
+    const bool create = PortSetting(serial, port).has_value() && where.rfind("/dev/", 0) != 0;
+    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    if (create) flags |= O_CREAT;
+    do {
+      d.Fd = ::open(where.c_str(), flags, 0666);
+    } while (d.Fd < 0 && errno == EINTR);
+    if (d.Fd >= 0) {
+      struct stat st;
+      int lpStatus = 0;
+      d.kind = DestinationKind::File;
+      if (::fstat(d.Fd, &st) == 0 && S_ISCHR(st.st_mode)) {
+        if (!serial && ::ioctl(d.Fd, LPGETSTATUS, &lpStatus) == 0) {
+          d.kind = DestinationKind::Parallel;
+        } else if (serial && ::isatty(d.Fd)) {
+          d.kind = DestinationKind::Terminal;
+        }
+      }
+    }
+  }
+  d.Error = d.Fd < 0 ? EIO : 0;
+  return d.Fd >= 0;
+}
+
+bool SystemPrinterPorts::Push(Destination& d) {
+  if (d.Command) d.Command->ReadErrors();  // a command must never wait to tell us something
+  while (!d.Pending.empty()) {
+    const ssize_t n = ::write(d.Fd, d.Pending.data(), d.Pending.size());
+    if (n > 0) {
+      d.Pending.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      int lpStatus = 0;
+      if (d.kind == DestinationKind::Parallel && ::ioctl(d.Fd, LPGETSTATUS, &lpStatus) == 0) {
+        // A printer out of paper or off line does not come back by waiting.
+        const std::uint8_t status = PrinterStatusFromLp(lpStatus);
+        if (status & LptOutOfPaper) {
+          d.Error = ENOSPC;
+          return false;
+        }
+        if (!(status & LptSelected) || (status & LptIoError)) {
+          d.Error = EIO;
+          return false;
+        }
+      }
+      break;  // busy: the rest stays held
+    }
+    d.Error = n < 0 ? errno : EIO;
+    if (d.Error == EPIPE && d.Command) d.Command->Wait(EndedCommandWaitMs);
+    return false;
+  }
+  d.Error = 0;
+  return true;
+}
+
+bool SystemPrinterPorts::Put(Destination& d, std::uint8_t ch) {
+  // After a failed write nothing more is taken until what is held has gone.
+  if (d.Error != 0 && !Push(d)) return false;
+  d.Pending.push_back(static_cast<char>(ch));
+  if (ch != '\n' && d.Pending.size() < FlushAt) return true;
+  if (Push(d)) return true;
+  // The bytes before it stay held for the next try; this one was refused.
+  d.Pending.pop_back();
+  return false;
+}
+
+void SystemPrinterPorts::Close(Destination& d) {
+  // A command that still runs is stopped before its input ends, so that it
+  // never takes an unfinished job for a whole one.
+  d.Command.reset();
+  if (d.Fd >= 0) ::close(d.Fd);
+  d.Fd = -1;
+  d.Pending.clear();
+  d.Error = 0;
+}
+
+std::uint8_t SystemPrinterPorts::LptPrintChar(int port, std::uint8_t ch) {
+  Destination* d = Slot(false, port);
+  if (d == nullptr) return LptIoError;
+  if (d->Fd < 0 && !Open(*d, false, port)) return LptIoError;
+  if (Put(*d, ch)) return LptReady;
+  return d->kind == DestinationKind::Parallel && d->Error == ENOSPC ? LptOutOfPaper : LptIoError;
+}
+
+std::uint8_t SystemPrinterPorts::LptReadStatus(int port) {
+  Destination* d = Slot(false, port);
+  if (d == nullptr) return LptIoError;
+  if (d->Fd < 0 && !Open(*d, false, port)) return LptIoError;
+  if (d->kind == DestinationKind::Parallel) {
+    int lpStatus = 0;
+    if (::ioctl(d->Fd, LPGETSTATUS, &lpStatus) != 0) return LptIoError;
+    return PrinterStatusFromLp(lpStatus);
+  }
+  // A command that has already ended is found out when it is written to or
+  // when the job ends, and told with how it ended.
+  return d->Error != 0 ? LptIoError : LptReady;
+}
+
+SerialStatus SystemPrinterPorts::ComInit(int port, std::uint8_t init) {
+  const SerialStatus notReady{ComTimeOut, 0};
+  Destination* d = Slot(true, port);
+  if (d == nullptr) return notReady;
+  if (d->Fd < 0 && !Open(*d, true, port)) return notReady;
+  if (d->kind == DestinationKind::Terminal) {
+    termios t;
+    if (::tcgetattr(d->Fd, &t) != 0 || !LineSettingsFromInit(init, t) ||
+        ::tcsetattr(d->Fd, TCSANOW, &t) != 0)
+      return notReady;
+    return {ComLineReady, ModemStatus(d->Fd)};
+  }
+  if (d->Error != 0) return notReady;
+  return {ComLineReady, ComDataSetReady | ComClearToSend};
+}
+
+std::uint8_t SystemPrinterPorts::ComSendChar(int port, std::uint8_t ch) {
+  Destination* d = Slot(true, port);
+  if (d == nullptr) return ComRefused;
+  if (d->Fd < 0 && !Open(*d, true, port)) return ComRefused;
+  return Put(*d, ch) ? ComLineReady : ComRefused;
+}
+
+PortFlow SystemPrinterPorts::Flow(bool serial, int port, bool all) {
+  Destination* d = Slot(serial, port);
+  if (d == nullptr || d->Fd < 0) return PortFlow::Ready;
+  if (!Push(*d)) return all ? PortFlow::Failed : PortFlow::Ready;
+  if (all ? !d->Pending.empty() : d->Pending.size() >= HoldMax) return PortFlow::Busy;
+  return PortFlow::Ready;
+}
+
+void SystemPrinterPorts::WaitFlow(bool serial, int port, int ms) {
+  Destination* d = Slot(serial, port);
+  if (d == nullptr || d->Fd < 0 || ms <= 0) return;
+  if (d->kind == DestinationKind::Parallel) {
+    SleepMs(ms);  // the parallel driver cannot be polled for room
+    return;
+  }
+  pollfd p{d->Fd, POLLOUT, 0};
+  while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+  }
+}
+
+void SystemPrinterPorts::EndOutput(bool serial, int port) {
+  Destination* d = Slot(serial, port);
+  if (d == nullptr || d->Fd < 0) return;
+  ::close(d->Fd);
+  d->Fd = -1;
+  d->Pending.clear();
+}
+
+std::optional<CommandEnd> SystemPrinterPorts::CommandState(bool serial, int port, int ms) {
+  Destination* d = Slot(serial, port);
+  if (d == nullptr || !d->Command) return std::nullopt;
+  return d->Command->Wait(ms);
+}
+
+void SystemPrinterPorts::StopCommand(bool serial, int port) {
+  Destination* d = Slot(serial, port);
+  if (d != nullptr && d->Command) d->Command->Stop();
+}
+
+void SystemPrinterPorts::EndJob() {
+  for (auto& slot : slots_) {
+    Destination& d = *slot;
+    if (d.Fd >= 0 && !d.Pending.empty()) Push(d);  // what goes without waiting
+    Close(d);
+  }
+}
+
+}  // namespace festra
