@@ -1,9 +1,17 @@
 // The real festra in a pseudo-terminal prints the sample holiday list on LPT1,
 // which FESTRA_LPT1 sends to a file: every byte of the printout is checked.
+// Then the ways a Linux port fails: commands that fail, never end or take
+// nothing, a FIFO whose reader goes away, a command that writes to /dev/tty.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "tests/support/pty_session.h"
@@ -142,6 +150,169 @@ TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
       Millis{10000}));
   s.WaitQuiet(Millis{200});
   EXPECT_EQ(testing::ReadText(printer), expected + expected);
+}
+
+// festra in `dir`, LPT1 going to `lpt1`, at its main menu.
+std::unique_ptr<PtySession> StartFestra(const fs::path& dir, const std::string& lpt1) {
+  PtyOptions options;
+  options.workdir = dir.string();
+  options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", lpt1}};
+  auto s = std::make_unique<PtySession>(options);
+  EXPECT_TRUE(
+      s->WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000}));
+  EXPECT_TRUE(s->Running()) << s->Output();
+  EXPECT_TRUE(Choose(*s, "Holiday Database Options")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("Add New Holiday", Millis{5000})) << s->ScreenText();
+  return s;
+}
+
+// From the holiday menu: "Print Holidays", then "Begin Printing".
+bool PrintHolidays(PtySession& s) {
+  if (!Choose(s, "Print Holidays") || !s.WaitForText("Begin Printing", Millis{10000})) return false;
+  s.Press("Enter");
+  return true;
+}
+
+// The holiday menu is back, with no box over it.
+bool BackInMenu(const PtySession& s) {
+  return s.ContainsText("Print Holidays") && !s.ContainsText("Printing Print.Tmp") &&
+         !s.ContainsText("press any key") && !s.ContainsText("Begin Printing");
+}
+
+// The pid a print command wrote; the command is killed when the test ends if
+// festra has not ended it.
+class CommandPid {
+ public:
+  explicit CommandPid(fs::path file) : file_(std::move(file)) {}
+  ~CommandPid() {
+    if (Alive()) ::kill(pid_, SIGKILL);
+  }
+  // Waits for the command to write its pid.
+  bool Known() {
+    for (int i = 0; i < 500 && pid_ <= 0; ++i) {
+      std::ifstream in(file_);
+      in >> pid_;
+      if (pid_ <= 0) ::usleep(10000);
+    }
+    return pid_ > 0;
+  }
+  bool Alive() const {
+    if (pid_ <= 0) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string pid, comm, state;
+    return stat >> pid >> comm >> state && state != "Z";
+  }
+
+ private:
+  fs::path file_;
+  pid_t pid_ = -1;
+};
+
+// A FESTRA.DAT of 999 holidays (the sample's 37, 27 times): a printout of
+// about 80 KB, more than a pipe holds.
+void WriteBigHolidayFile(const fs::path& dir) {
+  const std::vector<std::uint8_t> one = testing::ReadBytes(dir / "FESTRA.DAT");
+  ASSERT_EQ(one.size(), 37u * 64);
+  std::vector<std::uint8_t> big;
+  for (int i = 0; i < 27; ++i) big.insert(big.end(), one.begin(), one.end());
+  testing::WriteBytes(dir / "FESTRA.DAT", big);
+}
+
+TEST_F(PrintE2e, CommandThatFailsIsToldWithItsExitStatus) {
+  const struct {
+    std::string command;
+    std::string message;
+  } cases[] = {
+      {"|cat >/dev/null; exit 1", "Print failed (exit 1)"},
+      {"|sleep 0.3; exit 2", "Print failed (exit 2)"},
+      {"|cat > /no/such/dir/x", "Print failed (exit 2): sh: 1: cannot create /no/such/dir/x"},
+      {"|echo bad queue >&2; kill -9 $$", "Print failed (signal 9): bad queue"},
+  };
+  for (const auto& c : cases) {
+    auto s = StartFestra(dir_, c.command);
+    ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+    EXPECT_TRUE(s->WaitForText(c.message, Millis{10000})) << c.command << "\n" << s->ScreenText();
+    EXPECT_FALSE(s->ContainsText("Printer not responding")) << c.command;
+    s->Press("Enter");
+    EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << c.command << "\n" << s->ScreenText();
+  }
+}
+
+TEST_F(PrintE2e, CommandThatDoesNotEndIsWaitedForUntilEsc) {
+  CommandPid pid(dir_ / "pid");
+  auto s = StartFestra(dir_, "|echo $$ > '" + (dir_ / "pid").string() + "'; exec sleep 20");
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  ASSERT_TRUE(s->WaitForText("Waiting for print command", Millis{5000})) << s->ScreenText();
+  EXPECT_TRUE(s->ContainsText("<ESC> Stop Waiting"));
+  ASSERT_TRUE(pid.Known());
+  s->Send("x");  // not Esc: the wait goes on
+  s->WaitQuiet(Millis{300});
+  EXPECT_TRUE(s->ContainsText("Waiting for print command")) << s->ScreenText();
+  s->Press("Esc");
+  ASSERT_TRUE(s->WaitForText("Print command stopped. Job not finished!", Millis{5000}))
+      << s->ScreenText();
+  EXPECT_FALSE(pid.Alive());
+  s->Press("Enter");
+  EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+}
+
+TEST_F(PrintE2e, CommandThatTakesNothingNeverFreezesTheScreen) {
+  WriteBigHolidayFile(dir_);
+  CommandPid pid(dir_ / "pid");
+  auto s = StartFestra(dir_, "|echo $$ > '" + (dir_ / "pid").string() + "'; exec sleep 600");
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  ASSERT_TRUE(pid.Known());
+  ASSERT_TRUE(s->WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s->ScreenText();
+  // A key is answered at once while the port takes nothing ...
+  s->Send("x");
+  ASSERT_TRUE(s->WaitForText("Abort Print Job?", Millis{2000})) << s->ScreenText();
+  s->Press("Enter");  // No
+  // ... and after a while festra asks about the printer.
+  ASSERT_TRUE(s->WaitForText("Printer not responding. Please check!", Millis{15000}))
+      << s->ScreenText();
+  s->Press("Esc");
+  EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+  EXPECT_FALSE(pid.Alive());  // the aborted job's command is stopped
+}
+
+TEST_F(PrintE2e, FifoWhoseReaderGoesAwayIsAPrinterError) {
+  WriteBigHolidayFile(dir_);
+  const fs::path fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not festra's
+  ASSERT_GE(reader, 0);
+  auto s = StartFestra(dir_, fifo.string());
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  // The FIFO fills, then its reader goes.
+  int held = 0;
+  for (int i = 0; i < 500 && held < 60000; ++i) {
+    ::usleep(10000);
+    ::ioctl(reader, FIONREAD, &held);
+  }
+  ASSERT_GE(held, 60000);
+  ::close(reader);
+  ASSERT_TRUE(s->WaitForText("Printer not responding. Please check!", Millis{5000}))
+      << s->ScreenText();
+  s->Press("Esc");
+  EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+  EXPECT_TRUE(s->Running());  // SIGPIPE did not end it
+}
+
+TEST_F(PrintE2e, CommandCannotDrawOnTheScreen) {
+  const fs::path out = dir_ / "printer.out";
+  auto s = StartFestra(dir_, "|echo DRAWN OVER > /dev/tty; cat > '" + out.string() + "'");
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  const std::string expected = ExpectedBytes();
+  ASSERT_TRUE(s->WaitFor(
+      [&](const PtySession& x) {
+        std::error_code ec;
+        return fs::file_size(out, ec) >= expected.size() && BackInMenu(x);
+      },
+      Millis{10000}))
+      << s->ScreenText();
+  s->WaitQuiet(Millis{200});
+  EXPECT_EQ(testing::ReadText(out), expected);
+  EXPECT_EQ(s->Output().find("DRAWN OVER"), std::string::npos);
 }
 
 }  // namespace
