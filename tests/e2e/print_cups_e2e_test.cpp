@@ -1,0 +1,262 @@
+// The real festra prints the holiday list through a real CUPS: a private
+// cupsd on a loopback port, with its own configuration, spool, cache, log and
+// state folders in a scratch directory, and a raw queue whose device copies
+// each job into a file. The queue must get exactly the bytes that a plain
+// file port gets, and a queue that does not exist must be told.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace festra::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Cupsd = "/usr/sbin/cupsd";
+constexpr const char* Lpadmin = "/usr/sbin/lpadmin";
+
+// A loopback port that nothing listens on now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void WriteFile(const fs::path& path, const std::string& text, fs::perms perms) {
+  std::ofstream(path) << text;
+  fs::permissions(path, perms);
+}
+
+// Runs a program with its output added to `log`; its exit code, or -1.
+int Run(std::vector<std::string> argv, const fs::path& log, pid_t* background = nullptr) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  if (background != nullptr) {
+    *background = pid;
+    return 0;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A cupsd of the test's own, started and stopped by it.
+class PrivateCups {
+ public:
+  explicit PrivateCups(const fs::path& root) : root_(root), port_(FreePort()) {}
+  ~PrivateCups() { Stop(); }
+
+  int Port() const { return port_; }
+  std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Log() const {
+    return testing::ReadText(root_ / "log" / "cupsd.out") +
+           testing::ReadText(root_ / "log" / "error_log");
+  }
+
+  // Writes the configuration and starts cupsd; true when it takes connections.
+  bool Start() {
+    for (const char* dir : {"spool", "spool/tmp", "cache", "log", "state", "bin/backend"})
+      fs::create_directories(root_ / dir);
+    const std::string listen = "Listen " + Server() + "\n";
+    WriteFile(root_ / "cupsd.conf",
+              listen +
+                  "LogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
+                  "  </Limit>\n</Policy>\n",
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string r = root_.string();
+    // cupsd will not run its jobs as root: as root it needs a user of its own.
+    const std::string user = ::getuid() == 0 ? "User lp\nGroup lp\n" : "";
+    WriteFile(root_ / "cups-files.conf",
+              "ServerRoot " + r + "\nServerBin " + r + "/bin\nRequestRoot " + r +
+                  "/spool\nTempDir " + r + "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r +
+                  "/state\nErrorLog " + r + "/log/error_log\nAccessLog " + r +
+                  "/log/access_log\nPageLog " + r + "/log/page_log\nPrintcap " + r + "/printcap\n" +
+                  user,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A raw queue with a file: device writes nothing (no filter runs to open
+    // the file), so the queue's device is this backend: it appends the job's
+    // bytes to the file its URI names. Mode 0700 makes cupsd run it as root.
+    WriteFile(root_ / "bin" / "backend" / "capture",
+              "#!/bin/sh\n"
+              "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"File\"'; exit 0; fi\n"
+              "out=${DEVICE_URI#capture:}\n"
+              "if [ -n \"$6\" ]; then cat \"$6\" >> \"$out\"; else cat >> \"$out\"; fi\n",
+              fs::perms::owner_all);
+    for (const char* dir : {"daemon", "filter", "notifier", "monitor"})
+      if (fs::exists(fs::path("/usr/lib/cups") / dir))
+        fs::create_directory_symlink(fs::path("/usr/lib/cups") / dir, root_ / "bin" / dir);
+    if (port_ == 0) return false;
+    if (Run({Cupsd, "-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"},
+            root_ / "log" / "cupsd.out", &pid_) != 0)
+      return false;
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < until) {
+      if (Accepts(port_)) return true;
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // A raw queue whose jobs are appended to `out`.
+  bool AddRawQueue(const std::string& name, const fs::path& out) {
+    return Run({Lpadmin, "-h", Server(), "-p", name, "-E", "-v", "capture:" + out.string(), "-m",
+                "raw"},
+               root_ / "log" / "lpadmin.out") == 0;
+  }
+
+  // SIGTERM, then SIGKILL if it has not ended after ten seconds.
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until && ::waitpid(pid_, nullptr, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::kill(pid_, 0) == 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  fs::path root_;
+  int port_;
+  pid_t pid_ = -1;
+};
+
+// Two clicks on an item: the first puts the bar there, the second chooses it.
+bool Choose(PtySession& s, const char* item) {
+  if (!s.WaitForText(item, Millis{10000})) return false;
+  s.WaitQuiet(Millis{100});
+  const auto at = s.FindText(item);
+  s.Send(Click(at->first, at->second));
+  s.Send(Click(at->first, at->second));
+  return true;
+}
+
+bool BackInMenu(const PtySession& s) {
+  return s.ContainsText("Print Holidays") && !s.ContainsText("Printing Print.Tmp") &&
+         !s.ContainsText("press any key") && !s.ContainsText("Begin Printing");
+}
+
+class PrintCupsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::CopySamples(dir_, {"FESTRA.DAT", "Printer.Nme", "Printer.Cde", "fPrint.WIN"});
+    fs::create_directory(cupsRoot_);
+    ASSERT_TRUE(cups_.Start()) << "cupsd did not start:\n" << cups_.Log();
+  }
+
+  // Prints the holiday list once with LPT1 going to `lpt1`; after it, the
+  // holiday menu shows again (with `message` first, closed by a key, if given).
+  void PrintOnce(const std::string& lpt1, const std::string& message = "") {
+    PtyOptions options;
+    options.workdir = dir_.string();
+    options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", lpt1}};
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); },
+                          Millis{10000}));
+    ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
+    ASSERT_TRUE(Choose(s, "Print Holidays")) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("Begin Printing", Millis{10000})) << s.ScreenText();
+    s.Press("Enter");
+    if (!message.empty()) {
+      ASSERT_TRUE(s.WaitForText(message, Millis{15000})) << s.ScreenText() << cups_.Log();
+      s.Press("Enter");
+    }
+    ASSERT_TRUE(s.WaitFor(BackInMenu, Millis{15000})) << s.ScreenText() << cups_.Log();
+    EXPECT_FALSE(s.ContainsText("Print failed")) << s.ScreenText();
+  }
+
+  testing::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Path();
+  fs::path cupsRoot_ = dir_ / "cups";
+  PrivateCups cups_{cupsRoot_};
+};
+
+TEST_F(PrintCupsE2e, RawQueueGetsThePortStreamByteForByte) {
+  const fs::path queueOut = dir_ / "queue.out";
+  ASSERT_TRUE(cups_.AddRawQueue("festra_raw", queueOut)) << cups_.Log();
+
+  const fs::path fileOut = dir_ / "file.out";
+  PrintOnce(fileOut.string());
+  const std::string stream = testing::ReadText(fileOut);
+  ASSERT_GT(stream.size(), 3000u);
+
+  PrintOnce("|lp -h " + cups_.Server() + " -d festra_raw -o raw");
+  // The job goes through the spooler after lp has ended.
+  const auto until = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < until && testing::ReadText(queueOut).size() < stream.size())
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(testing::ReadText(queueOut), stream) << cups_.Log();
+
+  // A queue that does not exist: lp's own words, with its exit status.
+  PrintOnce("|lp -h " + cups_.Server() + " -d no_such_queue -o raw",
+            "Print failed (exit 1): lp: Error - The printer or class does not exist.");
+
+  cups_.Stop();
+  EXPECT_FALSE(cups_.Running());
+}
+
+}  // namespace
+}  // namespace festra::e2e
