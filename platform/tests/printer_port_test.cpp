@@ -164,12 +164,12 @@ TEST_F(PrinterPortTest, CommandEndIsTold) {
   const struct {
     const char* command;
     State state;
-    int code;
+    int code;               // -1: any but 0 (the shell chooses)
     const char* firstLine;  // what its first error line holds
   } cases[] = {
       {"cat >/dev/null; exit 1", State::Exited, 1, ""},
       {"sleep 0.3; exit 2", State::Exited, 2, ""},  // reads nothing, ends after the job
-      {"cat > /no/such/dir/x", State::Exited, 2, "/no/such/dir/x"},
+      {"cat > /no/such/dir/x", State::Exited, -1, "/no/such/dir/x"},
       {"printf '\\n  first \\nsecond\\n' >&2; kill -9 $$", State::Signalled, 9, "first"},
       // Its own session, with no terminal: it can neither read keys nor draw.
       {"test \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ || exit 5; cat >/dev/null", State::Exited, 0,
@@ -180,7 +180,11 @@ TEST_F(PrinterPortTest, CommandEndIsTold) {
     Set("FESTRA_LPT1", std::string("|") + c.command);
     const CommandEnd end = RunJob(ports_, "x\r\n");
     EXPECT_EQ(end.state, c.state) << c.command;
-    EXPECT_EQ(end.Code, c.code) << c.command;
+    if (c.code >= 0) {
+      EXPECT_EQ(end.Code, c.code) << c.command;
+    } else {
+      EXPECT_NE(end.Code, 0) << c.command;
+    }
     EXPECT_NE(end.FirstLine.find(c.firstLine), std::string::npos)
         << c.command << ": " << end.FirstLine;
     if (*c.firstLine == '\0' && c.state == State::Exited) {

@@ -225,13 +225,17 @@ TEST_F(PrintE2e, CommandThatFailsIsToldWithItsExitStatus) {
   } cases[] = {
       {"|cat >/dev/null; exit 1", "Print failed (exit 1)"},
       {"|sleep 0.3; exit 2", "Print failed (exit 2)"},
-      {"|cat > /no/such/dir/x", "Print failed (exit 2): sh: 1: cannot create /no/such/dir/x"},
+      {"|cat > /no/such/dir/x", "Print failed (exit "},  // and the shell's words, below
       {"|echo bad queue >&2; kill -9 $$", "Print failed (signal 9): bad queue"},
   };
   for (const auto& c : cases) {
     auto s = StartFestra(dir_, c.command);
     ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
     EXPECT_TRUE(s->WaitForText(c.message, Millis{10000})) << c.command << "\n" << s->ScreenText();
+    if (c.command.find("/no/such/dir") != std::string::npos) {
+      EXPECT_TRUE(s->ContainsText(": sh: ")) << s->ScreenText();
+      EXPECT_TRUE(s->ContainsText("/no/such/dir/x")) << s->ScreenText();
+    }
     EXPECT_FALSE(s->ContainsText("Printer not responding")) << c.command;
     s->Press("Enter");
     EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << c.command << "\n" << s->ScreenText();
