@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/printer_port.h"
 #include "platform/program_stop.h"
@@ -97,7 +98,8 @@ std::string CommandFailureText(const CommandEnd& end) {
   std::string text = "Print failed (";
   text += end.state == CommandEnd::State::Signalled ? "signal " : "exit ";
   text += std::to_string(end.Code) + ")";
-  if (!end.FirstLine.empty()) text += ": " + end.FirstLine;
+  // The command writes in the terminal's UTF-8; the screen shows code page 437.
+  if (!end.FirstLine.empty()) text += ": " + Utf8ToCp437(end.FirstLine);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   if (text.size() > MessageMax) text.resize(MessageMax);

@@ -375,6 +375,8 @@ TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
       {{State::Exited, 1, "lp: Error - The printer or class does not exist."},
        "Print failed (exit 1): lp: Error - The printer or class does not exist."},
       {{State::Signalled, 9, ""}, "Print failed (signal 9)"},
+      {{State::Exited, 3, "lp: Ger\u00e4t \u201cx\u201d fehlt"},
+       "Print failed (exit 3): lp: Ger\u00e4t x fehlt"},  // shown in code page 437
       {{State::Exited, 2, "a\tb\x1B" + longLine},
        "Print failed (exit 2): a b " + std::string(71 - 27, 'e')},  // cut to the box
       {{State::Exited, 0, "lp: warning"}, ""},
@@ -387,7 +389,7 @@ TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
         << c.end.FirstLine;
     EXPECT_TRUE(term_->ScriptDone()) << c.end.FirstLine;
   }
-  EXPECT_EQ(cases[2].message.size(), 71u);
+  EXPECT_EQ(cases[3].message.size(), 71u);
   EXPECT_FALSE(AnyFrameShows("Waiting for print command"));  // each ended at once
 
   // A command that has ended with an error when a character is refused is
