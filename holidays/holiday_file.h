@@ -45,7 +45,7 @@ struct HolidayArray {
 
 // Reads FESTRA.DAT whole into `array`; false (after saying why) when there is
 // no file, no whole record, no memory, or more than the file can hold.
-bool LoadHolidays(HolidayArray& array);
+[[nodiscard]] bool LoadHolidays(HolidayArray& array);
 
 // Writes the array over FESTRA.DAT from its first byte; the file is not
 // shortened. A failure stops the program ("Runtime error N"), the old file whole.
@@ -54,11 +54,11 @@ void SaveHolidays(const HolidayArray& array);
 // Adds the record after the last whole record of FESTRA.DAT, creating the file
 // when missing. False (after a message) when the file already holds the most
 // records it can; a failure stops the program as SaveHolidays does.
-bool AppendHoliday(const HolidayRecord& record);
+[[nodiscard]] bool AppendHoliday(const HolidayRecord& record);
 
 // Refuses Internal and author-locked holidays, asks "OK to delete ...?" and
 // rewrites FESTRA.DAT without record n (the array too). True when removed.
 // A failure of the rewrite stops the program as SaveHolidays does.
-bool DeleteHoliday(HolidayArray& array, int n);
+[[nodiscard]] bool DeleteHoliday(HolidayArray& array, int n);
 
 }  // namespace festra

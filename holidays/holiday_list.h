@@ -25,6 +25,6 @@ std::string HolidayLineText(std::string_view dateText, const HolidayRecord& reco
 
 // Loads FESTRA.DAT into `array` and builds `list` from it in file order; false
 // (after saying why) when either cannot be had, with both left empty.
-bool BuildHolidayList(HolidayArray& array, HolidayList& list);
+[[nodiscard]] bool BuildHolidayList(HolidayArray& array, HolidayList& list);
 
 }  // namespace festra

@@ -22,7 +22,7 @@ std::string DirectoryOf(const std::string& name) {
 
 }  // namespace
 
-std::uint16_t DosErrorFromErrno(int err, bool writing) {
+IoError DosErrorFromErrno(int err, bool writing) {
   switch (err) {
     case 0:
       return DosOk;
@@ -63,7 +63,7 @@ std::uint16_t DosErrorFromErrno(int err, bool writing) {
   }
 }
 
-std::uint16_t DosErrorForName(int err, const std::string& name, bool writing) {
+IoError DosErrorForName(int err, const std::string& name, bool writing) {
   if (err != ENOENT) return DosErrorFromErrno(err, writing);
   // As under DOS, a missing directory is "path not found", a missing file in
   // a directory that is there "file not found".
@@ -73,7 +73,7 @@ std::uint16_t DosErrorForName(int err, const std::string& name, bool writing) {
   return DosFileNotFound;
 }
 
-std::uint16_t FileAttributes(const std::string& name) {
+IoError FileAttributes(const std::string& name) {
   struct stat st;
   if (::stat(FindFileName(name).c_str(), &st) == 0) return DosOk;
   return DosErrorForName(errno, name);
@@ -96,7 +96,7 @@ DosFile::~DosFile() {
   Close();
 }
 
-std::uint16_t DosFile::Open(const std::string& name, Mode mode) {
+IoError DosFile::Open(const std::string& name, Mode mode) {
   Close();
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -123,7 +123,7 @@ std::uint16_t DosFile::Open(const std::string& name, Mode mode) {
   return DosOk;
 }
 
-std::uint16_t DosFile::Read(void* data, std::size_t size, std::size_t& got) {
+IoError DosFile::Read(void* data, std::size_t size, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return DosFileNotOpen;
   auto* p = static_cast<char*>(data);
@@ -139,7 +139,7 @@ std::uint16_t DosFile::Read(void* data, std::size_t size, std::size_t& got) {
   return DosOk;
 }
 
-std::uint16_t DosFile::Write(const void* data, std::size_t size) {
+IoError DosFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) return DosFileNotOpen;
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
@@ -155,13 +155,13 @@ std::uint16_t DosFile::Write(const void* data, std::size_t size) {
   return DosOk;
 }
 
-std::uint16_t DosFile::Seek(std::uint64_t offset) {
+IoError DosFile::Seek(std::uint64_t offset) {
   if (fd_ < 0) return DosFileNotOpen;
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
   return DosOk;
 }
 
-std::uint16_t DosFile::Size(std::uint64_t& size) {
+IoError DosFile::Size(std::uint64_t& size) {
   size = 0;
   if (fd_ < 0) return DosFileNotOpen;
   struct stat st;
@@ -170,7 +170,7 @@ std::uint16_t DosFile::Size(std::uint64_t& size) {
   return DosOk;
 }
 
-std::uint16_t DosFile::Status(struct stat& st) {
+IoError DosFile::Status(struct stat& st) {
   if (fd_ < 0) return DosFileNotOpen;
   if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   return DosOk;
@@ -181,15 +181,14 @@ void DosFile::Adopt(int fd) {
   fd_ = fd;
 }
 
-std::uint16_t DosFile::Close() {
+IoError DosFile::Close() {
   if (fd_ < 0) return DosOk;
   const int rc = ::close(fd_);
   fd_ = -1;
   return rc == 0 || errno == EINTR ? DosOk : DosErrorFromErrno(errno, true);
 }
 
-std::uint16_t ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& out,
-                            std::size_t limit) {
+IoError ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& out, std::size_t limit) {
   out.clear();
   DosFile f;
   if (const auto err = f.Open(name, DosFile::Mode::Read)) return err;
@@ -206,12 +205,12 @@ std::uint16_t ReadFileBytes(const std::string& name, std::vector<std::uint8_t>& 
   return DosOk;
 }
 
-std::uint16_t ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
-                                  bool keepTail) {
+IoError ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes,
+                            bool keepTail) {
   return RewriteFile(name, bytes, keepTail ? TailRule::Keep : TailRule::Cut).Error;
 }
 
-std::uint16_t AppendFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
+IoError AppendFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
   const std::string found = FindFileName(name);
   int fd;
   do {

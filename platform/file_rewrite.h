@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/file_stamp.h"
+#include "platform/io_error.h"
 
 namespace festra {
 
@@ -27,7 +28,7 @@ enum class TailRule {
 };
 
 struct RewriteResult {
-  std::uint16_t Error = 0;  // a DOS error number, 0 when written
+  IoError Error{};  // DosOk when written
   // The file was not what `expected` says: nothing has been written.
   bool Changed = false;
   bool InPlace = false;  // written into the file rather than replaced

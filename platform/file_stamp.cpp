@@ -48,8 +48,8 @@ std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
   return h;
 }
 
-std::uint16_t ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
-                              std::size_t limit, FileStamp& stamp) {
+IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out, std::size_t limit,
+                        FileStamp& stamp) {
   out.clear();
   stamp = FileStamp{};
   DosFile file;

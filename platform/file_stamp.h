@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
+
 namespace festra {
 
 struct FileStamp {
@@ -27,8 +29,8 @@ std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes);
 // Reads the first `limit` bytes of `name` (fewer when the file is shorter) and
 // stamps the file as they were read. A missing file gives its DOS error and a
 // stamp that says so.
-std::uint16_t ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
-                              std::size_t limit, FileStamp& stamp);
+[[nodiscard]] IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
+                                      std::size_t limit, FileStamp& stamp);
 
 enum class FileState {
   AsLoaded,  // same file, size, modification time and bytes

@@ -2,8 +2,8 @@
 
 namespace festra {
 
-void RuntimeErrorStop(std::uint16_t code) {
-  throw ProgramStop{code, "Runtime error " + std::to_string(code)};
+void RuntimeErrorStop(IoError error) {
+  throw ProgramStop{error.Code, "Runtime error " + std::to_string(error.Code)};
 }
 
 void StopProgram(int exitCode, std::string line) {

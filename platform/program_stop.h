@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/io_error.h"
+
 namespace festra {
 
 struct ProgramStop {
@@ -13,7 +15,7 @@ struct ProgramStop {
 };
 
 // An unchecked file operation failed: "Runtime error N", exit code N.
-[[noreturn]] void RuntimeErrorStop(std::uint16_t code);
+[[noreturn]] void RuntimeErrorStop(IoError error);
 
 // Any other stop with its own line.
 [[noreturn]] void StopProgram(int exitCode, std::string line);

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/io_error.h"
 
 namespace festra {
 
 struct SpoolOpen {
-  std::uint16_t Error = 0;  // a DOS error number; 0 when opened
-  bool Refused = false;     // the name is a link, a FIFO or a device
-  std::string Path;         // where the job goes
-  bool Private = false;     // a temporary file of this process; removed after the job
+  IoError Error{};       // DosOk when opened
+  bool Refused = false;  // the name is a link, a FIFO or a device
+  std::string Path;      // where the job goes
+  bool Private = false;  // a temporary file of this process; removed after the job
 };
 
 // Opens `name` (any letter case) in the current directory, emptied, for

@@ -48,16 +48,16 @@ void SendLine(std::string_view line, KeyCode& abortKey);
 void SendLine(std::string_view line, PrintJobState& job);
 
 // True when printing may start on the chosen port; the user has been told why not.
-bool CheckPortReady();
+[[nodiscard]] bool CheckPortReady();
 // Asks again while the parallel port is not ready; false when the user gave up.
-bool WaitLptReady(KeyCode& abortKey);
+[[nodiscard]] bool WaitLptReady(KeyCode& abortKey);
 // The serial initialisation byte of the settings' values (each 1-based; a value
 // that is not set counts as the serial form's default).
 std::uint8_t SerialInitByte(std::uint8_t baudRate, std::uint8_t parity, std::uint8_t dataBits,
                             std::uint8_t stopBits);
 // Sets COM port `com` (0 to 3) up; true when it reports ready.
-bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity, std::uint8_t dataBits,
-                    std::uint8_t stopBits);
+[[nodiscard]] bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity,
+                                  std::uint8_t dataBits, std::uint8_t stopBits);
 // Takes the waiting key and asks "Abort Print Job?"; Yes sets `abortKey` to Esc.
 void AskAbortPrint(KeyCode& abortKey);
 

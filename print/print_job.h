@@ -11,7 +11,7 @@ inline const char* const SpoolFileName = "Print.Tmp";
 
 // Loads the printer settings and codes and creates Print.Tmp; false after the
 // error has been shown.
-bool BeginPrintJob();
+[[nodiscard]] bool BeginPrintJob();
 // Appends the text and CR LF to Print.Tmp. A write error stops the program.
 void PrintJobLine(std::string_view text);
 // Closes Print.Tmp and prints it.

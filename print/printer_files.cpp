@@ -156,10 +156,10 @@ void LoadPrinterSettings() {
     DosFile file;
     std::array<std::uint8_t, PrinterSettingsSize> bytes{};
     std::size_t got = 0;
-    std::uint16_t err = file.Open(PrinterDefaultsFile, DosFile::Mode::Read);
+    IoError err = file.Open(PrinterDefaultsFile, DosFile::Mode::Read);
     if (err == DosOk) err = file.Read(bytes.data(), bytes.size(), got);
     if (err == DosOk && got < bytes.size()) err = DosDiskReadError;
-    const std::uint16_t closeErr = file.Close();
+    const IoError closeErr = file.Close();
     if (err == DosOk) err = closeErr;
     if (err != DosOk) RuntimeErrorStop(err);
     CurrentPrinterSettings = DecodePrinterSettings(bytes);
@@ -171,7 +171,7 @@ void LoadPrinterSettings() {
 
 void SavePrinterSettings() {
   const auto bytes = EncodePrinterSettings(CurrentPrinterSettings);
-  const std::uint16_t err = ReplaceFileContents(PrinterDefaultsFile, bytes, false);
+  const IoError err = ReplaceFileContents(PrinterDefaultsFile, bytes, false);
   if (err != DosOk) RuntimeErrorStop(err);
 }
 
@@ -185,7 +185,7 @@ void LoadPrinterCodes() {
   // Open, position, read and close each report their own failure and the next
   // step is tried all the same (on a file that did not open each one fails).
   DosFile file;
-  std::uint16_t err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
+  IoError err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
   if (err != DosOk) ShowIoError(err);
   const std::int16_t record = CurrentPrinterSettings.CodeRecord;
   // A negative record number cannot be reached; reading on from the start of
@@ -227,7 +227,7 @@ bool ReadPrinterNames(PrinterNameList& list) {
   list.Bytes.clear();
   list.Count = 0;
   DosFile file;
-  std::uint16_t err = file.Open(PrinterNamesFile, DosFile::Mode::Read);
+  IoError err = file.Open(PrinterNamesFile, DosFile::Mode::Read);
   if (err != DosOk) {
     // Nothing can be read from a file that did not open.
     ShowIoError(err);

@@ -144,8 +144,8 @@ void SavePrinterSettings();
 // Rebuilds CurrentPrinterCodes from the Printer.Cde record that the settings name.
 void LoadPrinterCodes();
 // True when both Printer.Nme and Printer.Cde exist; tells the user of each one missing.
-bool CheckPrinterFiles();
+[[nodiscard]] bool CheckPrinterFiles();
 // The whole of Printer.Nme; false (nothing kept) after telling the user why.
-bool ReadPrinterNames(PrinterNameList& list);
+[[nodiscard]] bool ReadPrinterNames(PrinterNameList& list);
 
 }  // namespace festra

@@ -20,6 +20,6 @@ struct PrinterMenu {
 };
 
 // False, with nothing kept, after telling the user why.
-bool BuildPrinterMenu(PrinterMenu& menu);
+[[nodiscard]] bool BuildPrinterMenu(PrinterMenu& menu);
 
 }  // namespace festra

@@ -15,7 +15,7 @@ namespace {
 
 using SwapBytes = std::array<std::uint8_t, SwapDatabaseSize>;
 
-void StopOnError(std::uint16_t err) {
+void StopOnError(IoError err) {
   if (err != DosOk) RuntimeErrorStop(err);
 }
 

@@ -63,7 +63,8 @@ void ShowMessage(std::string_view text) {
   GetKey();
 }
 
-std::string IoErrorText(std::uint16_t code) {
+std::string IoErrorText(IoError error) {
+  const std::uint16_t code = error.Code;
   switch (code) {
     case 1:
       return "Invalid Function Number!";
@@ -126,8 +127,8 @@ std::string IoErrorText(std::uint16_t code) {
   }
 }
 
-void ShowIoError(std::uint16_t code, KeyCode& key) {
-  std::string text = IoErrorText(code);
+void ShowIoError(IoError error, KeyCode& key) {
+  std::string text = IoErrorText(error);
   if (text.size() > 40) text.resize(40);
   const ScreenGuard guard;
   const int len = std::max(static_cast<int>(text.size()), 40);
@@ -142,9 +143,9 @@ void ShowIoError(std::uint16_t code, KeyCode& key) {
   key = GetKey();
 }
 
-void ShowIoError(std::uint16_t code) {
+void ShowIoError(IoError error) {
   KeyCode ignored;
-  ShowIoError(code, ignored);
+  ShowIoError(error, ignored);
 }
 
 }  // namespace festra

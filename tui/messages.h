@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/keys.h"
+#include "platform/io_error.h"
 
 namespace festra {
 
@@ -14,11 +15,11 @@ void SetMessageColours();
 // text of more than 71 characters takes the widest box that stays on the
 // screen with its shadow (columns 1 to 78), on two lines when it needs them.
 void ShowMessage(std::string_view text);
-// The text of an I/O error code.
-std::string IoErrorText(std::uint16_t code);
+// The text of an I/O error.
+std::string IoErrorText(IoError error);
 // The error's text and "press any key to continue - esc to abort"; `key` gets
 // what ended the wait (0 for a mouse event).
-void ShowIoError(std::uint16_t code, KeyCode& key);
-void ShowIoError(std::uint16_t code);
+void ShowIoError(IoError error, KeyCode& key);
+void ShowIoError(IoError error);
 
 }  // namespace festra

@@ -22,7 +22,7 @@ constexpr std::size_t WinImage = 5;
 static_assert(WinImage + ScreenBytes == WindowRecordSize);
 
 // DOS "invalid data": a rectangle that does not lie on the screen.
-constexpr std::uint16_t WindowInvalidData = 13;
+constexpr IoError WindowInvalidData{13};
 
 bool ValidRectangle(int x1, int y1, int x2, int y2) {
   return ScreenBuffer::Inside(x1, y1) && ScreenBuffer::Inside(x2, y2) && x1 <= x2 && y1 <= y2;
@@ -67,10 +67,10 @@ std::uint8_t WindowPalette(std::uint8_t index) {
 
 void OpenWindow(std::uint8_t windowNumber, std::string_view fileName, WindowSaveArea& saveArea) {
   const std::string name = (std::string(fileName.substr(0, 80)) + ".WIN").substr(0, 80);
-  if (!FileExists(name)) StopProgram(DosFileNotFound, "Can't find window file " + name);
+  if (!FileExists(name)) StopProgram(DosFileNotFound.Code, "Can't find window file " + name);
 
   DosFile file;
-  std::uint16_t err = file.Open(name, DosFile::Mode::Read);
+  IoError err = file.Open(name, DosFile::Mode::Read);
   if (err == DosOk) err = file.Seek(std::uint64_t{windowNumber} * WindowRecordSize);
   if (err != DosOk) RuntimeErrorStop(err);
   std::array<std::uint8_t, WindowRecordSize> bytes{};
@@ -84,8 +84,8 @@ void OpenWindow(std::uint8_t windowNumber, std::string_view fileName, WindowSave
     if (!ValidRectangle(window.X1, window.Y1, window.X2, window.Y2)) err = WindowInvalidData;
   }
   if (err != DosOk) {
-    StopProgram(err, "Unable to get window #" + std::to_string(windowNumber) + " in " + name +
-                         " Err = " + std::to_string(err));
+    StopProgram(err.Code, "Unable to get window #" + std::to_string(windowNumber) + " in " + name +
+                              " Err = " + std::to_string(err.Code));
   }
 
   if (window.ColourIndexes != 0) {

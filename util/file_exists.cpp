@@ -5,7 +5,7 @@
 namespace festra {
 
 bool FileExists(const std::string& name) {
-  const std::uint16_t err = FileAttributes(name);
+  const IoError err = FileAttributes(name);
   return err != DosFileNotFound && err != DosPathNotFound;
 }
 

@@ -212,7 +212,7 @@ TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {
     std::function<void()> Setup;
     std::function<void()> Call;
     rlim_t Limit;
-    int Code;
+    IoError Code;
   };
   const auto gone = [] {
     fs::create_directory("gone");
@@ -235,7 +235,7 @@ TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {
           return StopCode(c.Call);
         },
         c.Limit);
-    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(code, c.Code.Code);
     // Nothing half-written is left behind.
     EXPECT_TRUE(!fs::is_regular_file(ConfigFileName) || FileBytes().size() == 300);
     fs::permissions(".", fs::perms::owner_all);

@@ -283,13 +283,13 @@ TEST_F(HolidayFile, FailedRewritesStopTheProgramWithTheOldFileWhole) {
   array.SetRecord(1, Holiday("Changed", HolidayConstant, 2, 2));
 
   EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { SaveHolidays(array); }), 101);
-  EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { AppendHoliday(records[0]); }), 101);
+  EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { (void)AppendHoliday(records[0]); }), 101);
   EXPECT_EQ(StopCodeUnderSizeLimit(100,
                                    [&] {
                                      ResetUserInterface();
                                      ScriptedTerminal term;
                                      term.Keys({KeyUp, KeyEnter});
-                                     DeleteHoliday(array, 1);
+                                     (void)DeleteHoliday(array, 1);
                                    }),
             101);
   EXPECT_EQ(ReadDat(), bytes);

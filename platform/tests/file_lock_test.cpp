@@ -66,7 +66,7 @@ TEST_F(FileLockTest, TheLockMovesWithTheFileThroughAnAtomicSave) {
   ::stat(file_.c_str(), &before);
   const RewriteResult r =
       RewriteFile(file_, std::vector<std::uint8_t>{'n', 'e', 'w'}, TailRule::Cut);
-  ASSERT_EQ(r.Error, 0);
+  ASSERT_EQ(r.Error, DosOk);
   ::stat(file_.c_str(), &after);
   ASSERT_NE(before.st_ino, after.st_ino);
   FileLock other;  // another open file: OFD locks conflict within one process too

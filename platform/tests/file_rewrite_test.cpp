@@ -169,7 +169,8 @@ TEST_F(RewriteTest, OwnerGroupModeAclAndAttributesStay) {
   EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
   EXPECT_EQ(ReadBytes(f), B("records, changed by root"));
   // The owner can still read and write it.
-  EXPECT_EQ(AsOtherUser([&] { return RewriteFile(f, B("by the owner"), TailRule::Cut).Error; }), 0);
+  EXPECT_EQ(
+      AsOtherUser([&] { return RewriteFile(f, B("by the owner"), TailRule::Cut).Error.Code; }), 0);
 }
 
 // A sysop who may write the files but not their directory.
@@ -185,7 +186,7 @@ TEST_F(RewriteTest, WritableFileInUnwritableDirectorySavesInPlace) {
   struct Case {
     const char* name;
     TailRule tail;
-    std::uint16_t error;
+    IoError error;
   };
   const Case cases[] = {
       {"FESTRA.SWP", TailRule::Keep, DosOk},
@@ -305,7 +306,7 @@ TEST_F(RewriteTest, AFileChangedSinceItWasLoadedIsNotWritten) {
     if (c.existed) WriteBytes(f, B("loaded content"));
     Bytes loaded;
     FileStamp stamp;
-    ReadFileStamped(f, loaded, 300, stamp);
+    (void)ReadFileStamped(f, loaded, 300, stamp);  // a missing file is one of the cases
     c.change();
     const Bytes before = ReadBytes(f);
     const RewriteResult r = RewriteFile(f, B("festra's edit"), TailRule::Cut, &stamp);

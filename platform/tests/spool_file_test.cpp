@@ -25,11 +25,11 @@ TEST_F(SpoolFileTest, APlainFileIsEmptiedAndWritten) {
   WriteBytes("PRINT.TMP", std::vector<std::uint8_t>(500, 'x'));  // an upper-case spool file
   DosFile file;
   const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
-  ASSERT_EQ(open.Error, 0);
+  ASSERT_EQ(open.Error, DosOk);
   ASSERT_FALSE(open.Refused);
   EXPECT_EQ(open.Path, "PRINT.TMP");
   EXPECT_FALSE(open.Private);
-  ASSERT_EQ(file.Write("ab\r\n", 4), 0);
+  ASSERT_EQ(file.Write("ab\r\n", 4), DosOk);
   file.Close();
   EXPECT_EQ(ReadBytes("PRINT.TMP"), (std::vector<std::uint8_t>{'a', 'b', '\r', '\n'}));
   EXPECT_FALSE(fs::exists("Print.Tmp") && !fs::equivalent("Print.Tmp", "PRINT.TMP"));
@@ -82,9 +82,9 @@ TEST_F(SpoolFileTest, AnUnwritableDirectorySpoolsToAPrivateTemporaryFile) {
     if (::chdir("data") != 0) ::_exit(98);
     DosFile file;
     const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
-    if (open.Error != 0 || open.Refused || !open.Private) ::_exit(1);
+    if (open.Error || open.Refused || !open.Private) ::_exit(1);
     if (open.Path.rfind(tmp + "/festra-print-", 0) != 0) ::_exit(2);
-    if (file.Write("x", 1) != 0) ::_exit(3);
+    if (file.Write("x", 1)) ::_exit(3);
     struct stat st;
     if (::stat(open.Path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) ::_exit(4);
     ::_exit(0);

@@ -60,7 +60,7 @@ class SwapEditorTest : public testing::InScratchDir {
   // Writes a file to start from and remembers it, to tell later whether it was written.
   void StartWith(const SwapDatabase& db) {
     SaveSwapFile(db);
-    ReadFileBytes(SwapFileName, before_);
+    ASSERT_FALSE(ReadFileBytes(SwapFileName, before_));
     before_ino_ = Inode();
   }
   std::unique_ptr<SwapDatabase> Saved() const {
@@ -70,7 +70,7 @@ class SwapEditorTest : public testing::InScratchDir {
   }
   bool Rewritten() const {
     std::vector<std::uint8_t> now;
-    ReadFileBytes(SwapFileName, now);
+    EXPECT_FALSE(ReadFileBytes(SwapFileName, now));
     return Inode() != before_ino_ || now != before_;
   }
   static ino_t Inode() {

@@ -108,7 +108,7 @@ TEST_F(SwapFileTest, FailedSaveStopsAndLeavesOldFileWhole) {
   WriteBytes(old);
   auto db = std::make_unique<SwapDatabase>();
   db->Target(1).TargetName = "NEW";
-  EXPECT_EQ(ExitCodeWithFileLimit(4096, [&] { SaveSwapFile(*db); }), DosDiskWriteError);
+  EXPECT_EQ(ExitCodeWithFileLimit(4096, [&] { SaveSwapFile(*db); }), DosDiskWriteError.Code);
   EXPECT_EQ(FileBytes(), old);
   EXPECT_EQ(Entries(), 1u);  // no temporary file left behind
 }
@@ -119,7 +119,7 @@ TEST_F(SwapFileTest, FailedCreationStopsWithoutATornFile) {
                                     auto db = std::make_unique<SwapDatabase>();
                                     LoadSwapFile(*db);
                                   }),
-            DosDiskWriteError);
+            DosDiskWriteError.Code);
   EXPECT_EQ(Entries(), 0u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(SwapFileTest, DirectoryInPlaceOfTheFileStops) {
       run();
       ADD_FAILURE() << "no stop";
     } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.ExitCode, DosAccessDenied);
+      EXPECT_EQ(stop.ExitCode, DosAccessDenied.Code);
       EXPECT_EQ(stop.Line, "Runtime error 5");
     }
   }

@@ -45,7 +45,7 @@ void Save(const std::string& kind, const Bytes& content) {
     array.Bytes = content;
     SaveHolidays(array);
   } else if (kind == "holiday-append") {
-    AppendHoliday(DecodeHoliday(
+    (void)AppendHoliday(DecodeHoliday(
         std::span<const std::uint8_t, HolidayRecordSize>(content.data(), HolidayRecordSize)));
   } else if (kind == "config") {
     Config = DecodeConfigRecord(

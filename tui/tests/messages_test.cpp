@@ -87,10 +87,10 @@ TEST(Messages, TextsTooLongForTheCentredBoxStayOnTheScreen) {
 }
 
 TEST(Messages, IoErrorTexts) {
-  EXPECT_EQ(IoErrorText(2), "File Not Found!");
-  EXPECT_EQ(IoErrorText(160), "Printer not responding. Please check!");
-  EXPECT_EQ(IoErrorText(7), "#7 Error Occured!");
-  EXPECT_EQ(IoErrorText(0), "# Error Occured!");
+  EXPECT_EQ(IoErrorText(IoError{2}), "File Not Found!");
+  EXPECT_EQ(IoErrorText(IoError{160}), "Printer not responding. Please check!");
+  EXPECT_EQ(IoErrorText(IoError{7}), "#7 Error Occured!");
+  EXPECT_EQ(IoErrorText(IoError{0}), "# Error Occured!");
 }
 
 TEST(Messages, IoErrorBoxHandsBackTheKey) {
@@ -103,11 +103,11 @@ TEST(Messages, IoErrorBoxHandsBackTheKey) {
   });
   term.Key(KeyEsc).Key(KeyEnter).LeftClick(2, 2);
   KeyCode key = 0xFFFF;
-  ShowIoError(5, key);
+  ShowIoError(IoError{5}, key);
   EXPECT_EQ(key, KeyEsc);
-  ShowIoError(5, key);
+  ShowIoError(IoError{5}, key);
   EXPECT_EQ(key, KeyEnter);
-  ShowIoError(5, key);
+  ShowIoError(IoError{5}, key);
   EXPECT_EQ(key, KeyMouse);
 }
 
