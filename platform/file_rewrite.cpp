@@ -18,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "platform/file_name_case.h"
+#include "platform/terminal_signals.h"
 
 namespace festra {
 
@@ -46,7 +47,8 @@ class SignalHold {
   SignalHold() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&set, s);
+    AddEndSignals(set);
+    sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~SignalHold() { sigprocmask(SIG_SETMASK, &old_, nullptr); }

@@ -29,10 +29,17 @@ volatile sig_atomic_t installed = 0;  // the program holds the terminal
 volatile sig_atomic_t taken = 0;      // the terminal is in the program's modes
 int eventPipe[2] = {-1, -1};
 
+// The signals that end the program by default, and that arrive from outside:
+// the program ends at once with 128 + the signal. The first three always; the
+// others unless they were ignored when the program started.
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int OtherEndSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                   SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Those that also dump core: given back, then the signal's own action.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL, SIGABRT,
+                                SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU};
 struct sigaction previous[NSIG];
+bool handled[NSIG];  // a handler of ours is installed
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -105,12 +112,28 @@ void Install(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  // One handler at a time; SIGCONT stays open so that it can arrive while SIGTSTP waits.
-  for (int s : EndSignals) sigaddset(&sa.sa_mask, s);
-  sigaddset(&sa.sa_mask, SIGTSTP);
-  sigaddset(&sa.sa_mask, SIGWINCH);
+  // One handler at a time; SIGCONT stays open so that it can arrive while
+  // SIGTSTP waits, and a crash inside a handler still ends the program.
+  sigfillset(&sa.sa_mask);
+  sigdelset(&sa.sa_mask, SIGCONT);
+  for (int s : CrashSignals) sigdelset(&sa.sa_mask, s);
   sigaction(sig, &sa, &previous[sig]);
+  handled[sig] = true;
+}
+
+// Installs `handler` for `sig` unless the signal was ignored at start.
+void InstallUnlessIgnored(int sig, void (*handler)(int)) {
+  struct sigaction now {};
+  if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return;
+  Install(sig, handler);
+}
+
+void Ignore(int sig) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(sig, &ignore, &previous[sig]);
+  handled[sig] = true;
 }
 
 std::size_t Copy(char (&to)[512], const std::string& from) {
@@ -132,25 +155,44 @@ void InstallTerminalSignals(const TerminalHandover& handover) {
   prepared.EnterLength = Copy(prepared.Enter, handover.Enter);
   installed = 1;
   for (int s : EndSignals) Install(s, OnEnd);
+  for (int s : OtherEndSignals) InstallUnlessIgnored(s, OnEnd);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) InstallUnlessIgnored(s, OnEnd);
   for (int s : CrashSignals) Install(s, OnCrash);
   Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
   // A write beyond the file-size limit then fails and is reported as a write
-  // error, instead of the signal ending the program with a file half-written.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, &previous[SIGXFSZ]);
+  // error, instead of the signal ending the program with a file half-written;
+  // a reader that has gone (a print command that ended) is a write error too.
+  Ignore(SIGXFSZ);
+  Ignore(SIGPIPE);
 }
 
 void RemoveTerminalSignals() {
   if (installed == 0) return;
-  for (int s : EndSignals) sigaction(s, &previous[s], nullptr);
-  for (int s : CrashSignals) sigaction(s, &previous[s], nullptr);
-  for (int s : OtherSignals) sigaction(s, &previous[s], nullptr);
-  sigaction(SIGXFSZ, &previous[SIGXFSZ], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (!handled[s]) continue;
+    sigaction(s, &previous[s], nullptr);
+    handled[s] = false;
+  }
   installed = 0;
+}
+
+void SetLeaveBytes(const std::string& leave) {
+  // No handler may see the bytes half-copied.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  prepared.LeaveLength = Copy(prepared.Leave, leave);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void AddEndSignals(sigset_t& set) {
+  for (int s : EndSignals) sigaddset(&set, s);
+  for (int s : OtherEndSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  sigaddset(&set, SIGQUIT);
+  sigaddset(&set, SIGXCPU);
 }
 
 void EnterTerminal() {

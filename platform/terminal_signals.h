@@ -4,6 +4,7 @@
 // tcsetattr, which are safe in a handler.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string>
@@ -20,16 +21,26 @@ struct TerminalHandover {
 };
 
 // Keeps the handover and installs the handlers:
-// - SIGINT, SIGTERM, SIGHUP: the terminal is given back and the program ends at
-//   once with exit code 128 + signal, writing no file (a data file replace holds
-//   these signals back until it is complete);
-// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT: given back, then the
-//   signal's own action;
+// - SIGINT, SIGTERM, SIGHUP, and unless ignored at start every other signal
+//   from outside whose default is to end the process (SIGUSR1, SIGUSR2,
+//   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, the real-time
+//   signals): the terminal is given back and the program ends at once with
+//   exit code 128 + signal, writing no file (a data file replace holds these
+//   signals back until it is complete);
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,
+//   SIGXCPU: given back, then the signal's own action (a core dump; the shell
+//   sees 128 + signal);
 // - SIGTSTP: given back, the program stops; when continued it takes the terminal again;
 // - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
 // - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the
-//   write error that the program reports or stops with.
+//   write error that the program reports or stops with;
+// - SIGPIPE: ignored, so that a reader that has gone is a write error.
 void InstallTerminalSignals(const TerminalHandover& handover);
+// New bytes that give the screen back, once the terminal has told what to put back.
+void SetLeaveBytes(const std::string& leave);
+// Adds the signals that end the program from outside (and SIGQUIT, SIGXCPU),
+// for code that must hold them back while it finishes a file.
+void AddEndSignals(sigset_t& set);
 // Puts back the handlers found before.
 void RemoveTerminalSignals();
 
