@@ -69,7 +69,7 @@ void ScriptTerminalBytes(testing::ScriptedTerminal& term, std::span<const std::u
   InputReader in(bytes);
   // First byte: bit 0 chooses a Latin-1 terminal; the rest seeds the chunking.
   const std::uint8_t head = in.Byte();
-  KeyDecoder decoder((head & 1) == 0);
+  KeyDecoder decoder(TerminalCharset::Named((head & 1) == 0 ? "UTF-8" : "ISO-8859-1"));
   std::uint32_t state = head | 0x100u;
   std::size_t inputs = 0;
   auto drain = [&] {
@@ -77,6 +77,8 @@ void ScriptTerminalBytes(testing::ScriptedTerminal& term, std::span<const std::u
       if (inputs >= maxInputs) return;
       if (input->kind == TerminalInput::Kind::Mouse) {
         term.Mouse(input->Col, input->Row, input->Buttons);
+      } else if (input->kind == TerminalInput::Kind::Refused) {
+        term.Refused();
       } else if (input->Bios == BiosCtrlC || input->Bios == BiosCtrlZ) {
         continue;
       } else {

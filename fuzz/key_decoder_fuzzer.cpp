@@ -1,7 +1,7 @@
 // Bytes from the terminal through the key decoder, with pauses between them,
 // and the keys through the input layer's normalisation.
-// Input: a head byte (bit 0: a Latin-1 terminal; the rest chooses how the bytes
-// are cut into reads), then the bytes.
+// Input: a head byte (bits 0 and 1: a UTF-8, Latin-1, code page 437 or ASCII
+// terminal; the rest chooses how the bytes are cut into reads), then the bytes.
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace festra::fuzz;
   InputReader in({data, size});
   const std::uint8_t head = in.Byte();
-  KeyDecoder decoder((head & 1) == 0);
+  static const char* const Sets[] = {"UTF-8", "ISO-8859-1", "CP437", "ANSI_X3.4-1968"};
+  KeyDecoder decoder(TerminalCharset::Named(Sets[head & 3]));
   std::uint32_t state = head | 0x100u;
   auto drain = [&] {
     while (auto input = decoder.Next()) {
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a mouse report outside the screen's numbering");
         continue;
       }
+      if (input->kind == TerminalInput::Kind::Refused) continue;
       bool extended = false;
       const KeyCode key = NormaliseKey(input->Bios, extended);
       const std::uint8_t ch = key & 0xFF;

@@ -67,20 +67,32 @@ void KeyDecoder::Feed(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// Only ESC keys: a lone Esc, or Esc twice, which may still become Alt and a
+// sequence; they are decided after the short wait.
+bool OnlyEscapes(std::string_view pending) {
+  return !pending.empty() && pending.size() <= 2 && pending.find_first_not_of(Esc) == pending.npos;
+}
+
+}  // namespace
+
 void KeyDecoder::Timeout(int elapsedMs) {
   if (pending_.empty() && skip_ == Skip::None) return;
   elapsedMs_ += std::max(elapsedMs, 0);
-  const int delay = pending_ == std::string_view(&Esc, 1) ? EscDelayMs : SequenceDelayMs;
+  const int delay = OnlyEscapes(pending_) ? EscDelayMs : SequenceDelayMs;
   if (elapsedMs_ < delay) return;
-  if (pending_.size() == 1 && pending_[0] == Esc) Key(KeyEsc);
+  if (OnlyEscapes(pending_))
+    for (std::size_t i = 0; i < pending_.size(); ++i) Key(KeyEsc);
   pending_.clear();
   skip_ = Skip::None;
+  alt_ = false;
   elapsedMs_ = 0;
 }
 
 int KeyDecoder::MsUntilTimeout() const {
   if (pending_.empty() && skip_ == Skip::None) return -1;
-  const int delay = pending_ == std::string_view(&Esc, 1) ? EscDelayMs : SequenceDelayMs;
+  const int delay = OnlyEscapes(pending_) ? EscDelayMs : SequenceDelayMs;
   return std::max(delay - elapsedMs_, 0);
 }
 
@@ -92,9 +104,22 @@ std::optional<TerminalInput> KeyDecoder::Next() {
 }
 
 void KeyDecoder::Key(std::uint16_t bios) {
+  if (alt_) return Refused();
   TerminalInput in;
   in.Bios = bios;
   out_.push_back(in);
+}
+
+void KeyDecoder::Refused() {
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::Refused;
+  out_.push_back(in);
+}
+
+void KeyDecoder::KeyWithModifiers(std::uint16_t bios, int modifiers) {
+  const int m = modifiers > 0 ? modifiers - 1 : 0;
+  if ((m & ~5) != 0) return Refused();  // with Alt or Meta; Shift and Ctrl give the plain key
+  Key(bios);
 }
 
 void KeyDecoder::MouseReport(int x, int y) {
@@ -107,6 +132,13 @@ void KeyDecoder::MouseReport(int x, int y) {
 }
 
 bool KeyDecoder::DecodeOne() {
+  const bool wasAlt = alt_;
+  const bool done = DecodeItem();
+  if (done && wasAlt) alt_ = false;
+  return done;
+}
+
+bool KeyDecoder::DecodeItem() {
   const char c = pending_[0];
   const auto b = static_cast<unsigned char>(c);
   if (skip_ == Skip::Csi) {
@@ -130,7 +162,10 @@ bool KeyDecoder::DecodeOne() {
     return Consume(1), true;
   }
   if (!utf8_) {
-    Character(b);  // Latin-1: the byte is the code point
+    if (const auto typed = charset_.Typed(b))
+      Key(*typed);
+    else if (b >= 0xA0 || charset_.kind() == TerminalCharset::Kind::Cp437)
+      Refused();  // a character code page 437 lacks; 0x80 to 0x9F are C1 controls
     return Consume(1), true;
   }
   return DecodeUtf8();
@@ -160,7 +195,10 @@ void KeyDecoder::Character(char32_t cp) {
   // Only the code page's own letters and signs; its glyphs for control bytes
   // would reach the dialogs as control keys.
   const auto byte = UnicodeToCp437(cp);
-  if (byte && *byte >= 0x80) Key(*byte);
+  if (byte && *byte >= 0x80)
+    Key(*byte);
+  else
+    Refused();
 }
 
 void KeyDecoder::ControlByte(std::uint8_t byte) {
@@ -208,16 +246,26 @@ bool KeyDecoder::DecodeEscape() {
     default:
       break;
   }
-  const auto b = static_cast<unsigned char>(c);
-  if (b < 0x20 || b == 0x7F) {
-    // Esc, then a control key (ESC ESC is Esc twice).
+  if (c == Esc) {
+    // ESC ESC and a sequence is Alt and that key; ESC ESC alone is Esc twice.
+    if (pending_.size() < 3) return false;
+    if (pending_[2] == '[' || pending_[2] == 'O') {
+      alt_ = true;
+      return Consume(1), true;
+    }
     Key(KeyEsc);
     return Consume(1), true;
   }
-  if (b < 0x80 || !utf8_) return Consume(2), true;  // Alt+key: no such key here
-  const std::size_t len = std::max<std::size_t>(Utf8Length(b), 1);
-  if (pending_.size() < 1 + len) return false;
-  return Consume(1 + len), true;
+  // ESC and a key at once: that key with Alt (Alt+Backspace, Alt+Enter, Alt+x).
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x80 && utf8_) {
+    const std::size_t len = std::max<std::size_t>(Utf8Length(b), 1);
+    if (pending_.size() < 1 + len) return false;
+    Refused();
+    return Consume(1 + len), true;
+  }
+  if (b != 0) Refused();  // ESC NUL: Alt+Ctrl+Space, no key at all
+  return Consume(2), true;
 }
 
 bool KeyDecoder::DropIfOverlong() {
@@ -290,6 +338,31 @@ bool KeyDecoder::DecodeSs3() {
     case 'M':
       Key(KeyEnter);  // keypad Enter
       break;
+    case 'j':
+    case 'k':
+    case 'l':
+    case 'm':
+    case 'n':
+    case 'o':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 's':
+    case 't':
+    case 'u':
+    case 'v':
+    case 'w':
+    case 'x':
+    case 'y':
+      // The keypad in application mode: * + , - . / and the digits.
+      Key(static_cast<std::uint16_t>(final - 'j' + '*'));
+      break;
+    case 'X':
+      Key('=');  // keypad =
+      break;
+    case 'I':
+      Key(KeyTab);  // keypad Tab
+      break;
     case 'P':
     case 'Q':
     case 'R':
@@ -303,11 +376,13 @@ bool KeyDecoder::DecodeSs3() {
 }
 
 bool KeyDecoder::DecodeString() {
-  // OSC, DCS, APC, PM and SOS run to BEL or ESC \ and are dropped whole.
+  // OSC, DCS, APC, PM and SOS run to BEL or ESC \ and are dropped whole,
+  // but for the terminal's answer about its cursor style.
   for (std::size_t i = 2; i < pending_.size(); ++i) {
     if (pending_[i] == '\a') return Consume(i + 1), true;
     if (pending_[i] == Esc) {
       if (i + 1 == pending_.size()) return false;
+      if (pending_[1] == 'P') StatusReply(std::string_view(pending_).substr(2, i - 2));
       return Consume(pending_[i + 1] == '\\' ? i + 2 : i), true;
     }
   }
@@ -317,6 +392,15 @@ bool KeyDecoder::DecodeString() {
     return true;
   }
   return false;
+}
+
+void KeyDecoder::StatusReply(std::string_view body) {
+  // DECRQSS answered: "1$r" and the setting, "2 q" for DECSCUSR 2.
+  if (body.substr(0, 3) != "1$r" || body.size() < 5 || body.substr(body.size() - 2) != " q") return;
+  const std::string_view digits = body.substr(3, body.size() - 5);
+  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != digits.npos)
+    return;
+  cursorStyle_ = std::stoi(std::string(digits));
 }
 
 void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermediates, char final) {
@@ -336,27 +420,28 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
     return;
   }
   if (marker != 0) return;  // replies to queries the program never makes
-  // Cursor and function keys with modifiers (CSI 1;5A) give the plain key.
+  // Cursor and function keys with Shift or Ctrl (CSI 1;5A) give the plain key.
+  const int modifiers = arg(1, 1);
   switch (final) {
     case 'A':
-      return Key(KeyUp);
+      return KeyWithModifiers(KeyUp, modifiers);
     case 'B':
-      return Key(KeyDown);
+      return KeyWithModifiers(KeyDown, modifiers);
     case 'C':
-      return Key(KeyRight);
+      return KeyWithModifiers(KeyRight, modifiers);
     case 'D':
-      return Key(KeyLeft);
+      return KeyWithModifiers(KeyLeft, modifiers);
     case 'H':
-      return Key(KeyHome);
+      return KeyWithModifiers(KeyHome, modifiers);
     case 'F':
-      return Key(KeyEnd);
+      return KeyWithModifiers(KeyEnd, modifiers);
     case 'Z':
       return Key(KeyShiftTab);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      if (arg(0, 1) == 1) Key(KeyF[final - 'P']);
+      if (arg(0, 1) == 1) KeyWithModifiers(KeyF[final - 'P'], modifiers);
       return;
     case 'u':
       return ModifiedKey(arg(0, 0), arg(1, 1));
@@ -369,26 +454,26 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
   switch (code) {
     case 1:
     case 7:
-      return Key(KeyHome);
+      return KeyWithModifiers(KeyHome, modifiers);
     case 2:
-      return Key(KeyIns);
+      return KeyWithModifiers(KeyIns, modifiers);
     case 3:
-      return Key(KeyDel);
+      return KeyWithModifiers(KeyDel, modifiers);
     case 4:
     case 8:
-      return Key(KeyEnd);
+      return KeyWithModifiers(KeyEnd, modifiers);
     case 5:
-      return Key(KeyPgUp);
+      return KeyWithModifiers(KeyPgUp, modifiers);
     case 6:
-      return Key(KeyPgDn);
+      return KeyWithModifiers(KeyPgDn, modifiers);
     case 27:
-      return ModifiedKey(arg(2, 0), arg(1, 1));  // xterm's modifyOtherKeys
+      return ModifiedKey(arg(2, 0), modifiers);  // xterm's modifyOtherKeys
     default:
       break;
   }
-  if (code >= 11 && code <= 15) return Key(KeyF[code - 11]);
-  if (code >= 17 && code <= 21) return Key(KeyF[code - 12]);
-  if (code == 23 || code == 24) return Key(KeyF[code - 13]);
+  if (code >= 11 && code <= 15) return KeyWithModifiers(KeyF[code - 11], modifiers);
+  if (code >= 17 && code <= 21) return KeyWithModifiers(KeyF[code - 12], modifiers);
+  if (code == 23 || code == 24) return KeyWithModifiers(KeyF[code - 13], modifiers);
 }
 
 void KeyDecoder::ModifiedKey(int code, int modifiers) {
@@ -396,6 +481,7 @@ void KeyDecoder::ModifiedKey(int code, int modifiers) {
   const bool shift = (m & 1) != 0;
   const bool ctrl = (m & 4) != 0;
   const bool other = (m & ~5) != 0;  // Alt, Meta, Super, Hyper
+  if (other) return Refused();
   switch (code) {
     case 13:
       return Key(ctrl ? KeyCtrlEnter : KeyEnter);
@@ -409,14 +495,14 @@ void KeyDecoder::ModifiedKey(int code, int modifiers) {
     default:
       break;
   }
-  if (other) return;
   if (code >= 0x20 && code <= 0x7E) {
     if (!ctrl) return Key(static_cast<std::uint16_t>(code));
     int c = code >= 'a' && code <= 'z' ? code - 0x20 : code;
     if (c >= 0x40 && c <= 0x5F) ControlByte(static_cast<std::uint8_t>(c - 0x40));
     return;
   }
-  if (code >= 0xA0 && !ctrl) Character(static_cast<char32_t>(code));
+  const bool ownKey = code >= 0xE000 && code <= 0xF8FF;  // kitty's keys without a character
+  if (code >= 0xA0 && !ownKey && !ctrl) Character(static_cast<char32_t>(code));
 }
 
 void KeyDecoder::SgrMouse(int b, int x, int y, bool press) {

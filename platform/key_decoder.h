@@ -1,7 +1,10 @@
 // Terminal input bytes to keys and mouse reports as the PC keyboard and mouse
 // services would give them. The decoder never reads a clock: it is fed bytes
 // and told how much time has passed, so that a lone ESC can be told from the
-// start of an escape sequence.
+// start of an escape sequence. ESC followed at once by a key is that key with
+// Alt, which no dialog takes: it comes out as a refused key, as does a typed
+// character that code page 437 lacks. Replies to the terminal queries the
+// program makes are kept apart from the keys.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string_view>
 
 #include "platform/terminal.h"
+#include "platform/terminal_charset.h"
 
 namespace festra {
 
@@ -25,8 +29,8 @@ class KeyDecoder {
   // A sequence that stops half-way is dropped after this long.
   static constexpr int SequenceDelayMs = 500;
 
-  // `utf8`: the terminal sends UTF-8; otherwise bytes from 0xA0 are Latin-1.
-  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // `charset`: what the terminal sends bytes from 0x80 in.
+  explicit KeyDecoder(TerminalCharset charset = {}) : charset_(std::move(charset)) {}
 
   void Feed(std::string_view bytes);
   // `elapsedMs` more milliseconds have passed without input.
@@ -37,9 +41,14 @@ class KeyDecoder {
   bool HasInput() const { return !out_.empty(); }
   std::optional<TerminalInput> Next();
 
+  // The cursor style the terminal reported (DECSCUSR's parameter, in answer
+  // to DECRQSS), once it has.
+  std::optional<int> CursorStyleReply() const { return cursorStyle_; }
+
  private:
   // Decodes the item at the start of pending_; false when it needs more bytes.
   bool DecodeOne();
+  bool DecodeItem();
   bool DecodeEscape();
   bool DecodeCsi();
   bool DecodeSs3();
@@ -47,9 +56,13 @@ class KeyDecoder {
   // long to be one, else kept waiting for its end (false).
   bool DropIfOverlong();
   bool DecodeString();
+  void StatusReply(std::string_view body);
   bool DecodeUtf8();
   void Consume(std::size_t n) { pending_.erase(0, n); }
   void Key(std::uint16_t bios);
+  void Refused();
+  // A cursor or editing key from a CSI sequence with its modifier parameter.
+  void KeyWithModifiers(std::uint16_t bios, int modifiers);
   void Character(char32_t cp);
   void ControlByte(std::uint8_t byte);
   void CsiSequence(std::string_view params, std::string_view intermediates, char final);
@@ -58,13 +71,16 @@ class KeyDecoder {
   void X10Mouse(int b, int x, int y);
   void MouseReport(int x, int y);
 
-  bool utf8_;
+  TerminalCharset charset_;
+  bool utf8_ = charset_.kind() == TerminalCharset::Kind::Utf8;
   std::string pending_;
+  bool alt_ = false;  // the item being decoded came after an ESC: it is an Alt key
   // An overlong sequence is being dropped up to its end.
   enum class Skip { None, Csi, String };
   Skip skip_ = Skip::None;
   int elapsedMs_ = 0;
   std::uint8_t buttons_ = 0;  // mouse buttons held (bit 0 left, bit 1 right)
+  std::optional<int> cursorStyle_;
   std::deque<TerminalInput> out_;
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/terminal_signals.h"
 
@@ -27,30 +28,38 @@ termios RawModes(termios t) {
 }
 
 std::string EnterBytes(const TerminalCaps& caps) {
-  std::string s = "\033[?1049h";                       // alternate screen
-  s += "\033[?7l";                                     // no automatic wrap at the right margin
-  s += "\033[?25l";                                    // cursor hidden
-  if (caps.Mouse) s += "\033[?1000h\033[?1006h";       // button presses and releases, SGR form
-  if (caps.ModifyOtherKeys) s += "\033[>4;1m";         // report Ctrl+Enter and the like
-  if (caps.LinuxConsole && !caps.Utf8) s += "\033(U";  // console: bytes straight to its font
+  std::string s = "\033[?1049h";                  // alternate screen
+  s += "\033[?7l";                                // no automatic wrap at the right margin
+  s += "\033[?25l";                               // cursor hidden
+  if (caps.Mouse) s += "\033[?1000h\033[?1006h";  // button presses and releases, SGR form
+  if (caps.ModifyOtherKeys) s += "\033[>4;1m";    // report Ctrl+Enter and the like
+  if (caps.Charset.kind() == TerminalCharset::Kind::Cp437 && caps.LinuxConsole)
+    s += "\033(U";  // console: bytes straight to its font, which is code page 437
+  else if (!caps.Utf8())
+    s += "\033(B";  // the US-ASCII set in G0, which the locale's own bytes go with
   return s;
 }
 
-std::string LeaveBytes(const TerminalCaps& caps) {
+// The keypad is left in the mode it was found in: the key decoder reads the
+// digits, Enter and the operators in numeric and in application mode alike, so
+// nothing needs changing and nothing can be put back wrongly.
+// `cursorStyle`: the cursor style found at start (DECSCUSR), -1 when unknown;
+// where unknown, the program never changes the shape and leaves it alone.
+std::string LeaveBytes(const TerminalCaps& caps, int cursorStyle) {
   std::string s = "\033[0m";
   if (caps.Mouse) s += "\033[?1006l\033[?1000l";  // mouse reporting off
   if (caps.ModifyOtherKeys) s += "\033[>4;0m";    // modified-key reporting off
   if (caps.LinuxConsole) {
     s += "\033[?0c";          // console: default cursor shape
     s += "\033[10]\033[11]";  // console: default bell pitch and length
-    if (!caps.Utf8) s += "\033(B";
-  } else {
-    s += "\033[0 q";  // default cursor shape
+  } else if (cursorStyle >= 0) {
+    s += "\033[" + std::to_string(cursorStyle) + " q";  // the cursor style found at start
   }
-  s += "\033[0m\033[H\033[2J";  // cleared, for terminals without an alternate screen
-  s += "\033[?7h";              // wrap again
-  s += "\033[?1049l";           // main screen
-  s += "\033[?25h";             // cursor visible
+  if (!caps.Utf8()) s += "\033(B";  // the US-ASCII set
+  s += "\033[0m\033[H\033[2J";      // cleared, for terminals without an alternate screen
+  s += "\033[?7h";                  // wrap again
+  s += "\033[?1049l";               // main screen
+  s += "\033[?25h";                 // cursor visible
   return s;
 }
 
@@ -60,8 +69,11 @@ RealTerminal::RealTerminal(int inFd, int outFd, const TerminalCaps& caps)
     : in_(inFd),
       out_(outFd),
       caps_(caps),
-      renderer_({.Colour = caps.Colour, .Utf8 = caps.Utf8, .LinuxConsole = caps.LinuxConsole}),
-      decoder_(caps.Utf8) {}
+      renderer_({.Colour = caps.Colour,
+                 .Charset = caps.Charset,
+                 .LinuxConsole = caps.LinuxConsole,
+                 .CursorShapes = caps.LinuxConsole}),
+      decoder_(caps.Charset) {}
 
 RealTerminal::RealTerminal() : RealTerminal(STDIN_FILENO, STDOUT_FILENO, DetectTerminalCaps()) {}
 
@@ -71,6 +83,17 @@ RealTerminal::~RealTerminal() {
 
 bool RealTerminal::Open(std::string& error) {
   if (open_) return true;
+  if (!caps_.CursorAddressing) {
+    // Nothing is sent: on such a terminal escape sequences show as garbage.
+    const char* term = std::getenv("TERM");
+    error = term == nullptr || *term == '\0'
+                ? "TERM is not set; festra needs a terminal that can move its cursor "
+                  "(TERM=xterm, linux, ...)"
+                : std::string("the terminal TERM=") + term +
+                      " cannot move its cursor; festra needs a full-screen terminal "
+                      "(TERM=xterm, linux, ...)";
+    return false;
+  }
   if (!::isatty(in_) || !::isatty(out_)) {
     error = "standard input and output must be a terminal";
     return false;
@@ -83,10 +106,13 @@ bool RealTerminal::Open(std::string& error) {
     return false;
   }
   h.Raw = RawModes(h.Cooked);
-  h.Leave = LeaveBytes(caps_);
+  h.Leave = LeaveBytes(caps_, -1);
   h.Enter = EnterBytes(caps_);
   InstallTerminalSignals(h);
   EnterTerminal();
+  // Which cursor style to put back: xterm and others answer DECRQSS for
+  // DECSCUSR. The console knows no such query; its default shape is put back.
+  if (!caps_.LinuxConsole) Write("\033P$q q\033\\");
   open_ = true;
   renderer_.Invalidate();
   UpdateSize();
@@ -204,7 +230,15 @@ bool RealTerminal::Poll(int timeoutMs) {
   return false;
 }
 
+void RealTerminal::TakeReplies() {
+  if (cursorStyleKnown_ || !decoder_.CursorStyleReply()) return;
+  cursorStyleKnown_ = true;
+  SetLeaveBytes(LeaveBytes(caps_, *decoder_.CursorStyleReply()));
+  renderer_.AllowCursorShapes(true);
+}
+
 std::optional<TerminalInput> RealTerminal::TakeDecoded() {
+  TakeReplies();
   while (auto in = decoder_.Next()) {
     if (in->kind == TerminalInput::Kind::Key && in->Bios == BiosCtrlC) {
       raise(SIGINT);  // raw mode leaves Ctrl+C to the program: it ends as for the signal

@@ -46,6 +46,7 @@ class RealTerminal : public Terminal {
   void Tick();
   bool Poll(int timeoutMs);
   std::optional<TerminalInput> TakeDecoded();
+  void TakeReplies();
   [[noreturn]] void HangUp();
 
   int in_, out_;
@@ -57,7 +58,8 @@ class RealTerminal : public Terminal {
   bool small_ = false;        // the window cannot show the screen
   bool noticeShown_ = false;  // the notice about it is on the terminal
   bool presented_ = false;
-  ScreenBuffer screen_;  // the frame last presented, drawn again after a resize
+  bool cursorStyleKnown_ = false;  // the terminal told its cursor style
+  ScreenBuffer screen_;            // the frame last presented, drawn again after a resize
   CursorState cursor_;
   std::chrono::steady_clock::time_point lastTick_;
 };

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "core/cp437.h"
-
 namespace festra {
 
 namespace {
 
 // CGA colour order (blue 1, green 2, cyan 3, red 4, ...) to ANSI order (red 1, green 2, ...).
 constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Stand-ins for the bytes a terminal would take as controls rather than glyphs
-// (C0, DEL, and 0x9B, which the Linux console reads as CSI).
-constexpr char ControlStandIn[] = " @@*****#oOmfdd*><|!PS_|^v><L-^v";
-static_assert(sizeof(ControlStandIn) == 33);
 
 void AppendNumber(std::string& out, int n) {
   out += std::to_string(n);
@@ -72,24 +65,21 @@ std::string SgrChange(int from, std::uint8_t to, bool colour) {
   return out;
 }
 
-const std::string& GlyphBytes(std::uint8_t ch, bool utf8) {
-  static const auto tables = [] {
-    std::array<std::array<std::string, 256>, 2> t;
-    for (int b = 0; b < 256; ++b) {
-      const auto byte = static_cast<std::uint8_t>(b);
-      t[1][b] = Cp437ToUtf8(byte);
-      if (b < 0x20)
-        t[0][b] = std::string(1, ControlStandIn[b]);
-      else if (b == 0x7F)
-        t[0][b] = "^";
-      else if (b == 0x9B)
-        t[0][b] = "c";
-      else
-        t[0][b] = std::string(1, static_cast<char>(byte));
-    }
-    return t;
-  }();
-  return tables[utf8 ? 1 : 0][ch];
+std::uint8_t InverseAttr(std::uint8_t attr) {
+  return static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
+}
+
+namespace {
+
+constexpr const char* GraphicsOn = "\033(0";   // DEC special graphics set
+constexpr const char* GraphicsOff = "\033(B";  // US-ASCII set
+
+}  // namespace
+
+void Renderer::UseGraphics(std::string& out, bool graphics) {
+  if (graphics_ == graphics) return;
+  out += graphics ? GraphicsOn : GraphicsOff;
+  graphics_ = graphics;
 }
 
 void Renderer::SetAttr(std::string& out, std::uint8_t attr) {
@@ -108,8 +98,9 @@ void Renderer::MoveTo(std::string& out, int col, int row, const ScreenBuffer& sc
     std::string again;
     bool same = attr_ >= 0;
     for (int c = col_; same && c < col; ++c) {
-      same = screen.Attr(c, row) == attr_;
-      again += GlyphBytes(screen.Char(c, row), options_.Utf8);
+      const Glyph& g = options_.Charset.Show(screen.Char(c, row));
+      same = screen.Attr(c, row) == attr_ && g.Graphics == graphics_ && !g.Inverse;
+      again += g.Bytes;
     }
     if (same && again.size() <= moveCost) {
       out += again;
@@ -138,8 +129,10 @@ void Renderer::MoveTo(std::string& out, int col, int row, const ScreenBuffer& sc
 
 void Renderer::Cell(std::string& out, const ScreenBuffer& screen, int col, int row) {
   MoveTo(out, col, row, screen);
-  SetAttr(out, screen.Attr(col, row));
-  out += GlyphBytes(screen.Char(col, row), options_.Utf8);
+  const Glyph& g = options_.Charset.Show(screen.Char(col, row));
+  SetAttr(out, g.Inverse ? InverseAttr(screen.Attr(col, row)) : screen.Attr(col, row));
+  UseGraphics(out, g.Graphics);
+  out += g.Bytes;
   if (col == ScreenCols) {
     col_ = row_ = 0;  // the right margin: where the next glyph goes depends on the terminal
   } else {
@@ -168,11 +161,12 @@ std::string Renderer::Render(const ScreenBuffer& screen, const CursorState& curs
       Cell(out, screen, col, row);
     }
   }
+  UseGraphics(out, false);  // whatever is written next finds the normal set
   shown_ = screen;
   valid_ = true;
 
   if (cursor.Visible) {
-    if (shape_ != (cursor.Insert ? 1 : 0)) {
+    if (options_.CursorShapes && shape_ != (cursor.Insert ? 1 : 0)) {
       if (options_.LinuxConsole)
         out += cursor.Insert ? "\033[?6c" : "\033[?2c";  // console: block, underline
       else
@@ -204,13 +198,18 @@ std::string RenderLines(const ScreenBuffer& screen, int first, int last,
   std::string out;
   for (int row = std::max(first, 1); row <= std::min(last, ScreenRows); ++row) {
     int attr = -1;
+    bool graphics = false;
     for (int col = 1; col <= ScreenCols; ++col) {
-      const std::uint8_t a = screen.Attr(col, row);
+      const Glyph& g = options.Charset.Show(screen.Char(col, row));
+      const std::uint8_t a = g.Inverse ? InverseAttr(screen.Attr(col, row)) : screen.Attr(col, row);
       const std::string sgr = SgrChange(attr, a, options.Colour);
       if (!sgr.empty()) out += "\033[" + sgr + "m";
       attr = a;
-      out += GlyphBytes(screen.Char(col, row), options.Utf8);
+      if (g.Graphics != graphics) out += g.Graphics ? GraphicsOn : GraphicsOff;
+      graphics = g.Graphics;
+      out += g.Bytes;
     }
+    if (graphics) out += GraphicsOff;
     out += "\033[0m\n";
   }
   return out;

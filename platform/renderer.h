@@ -9,18 +9,23 @@
 
 #include "core/screen_buffer.h"
 #include "platform/terminal.h"
+#include "platform/terminal_charset.h"
 
 namespace festra {
 
 struct RenderOptions {
   bool Colour = true;         // PC colours as SGR colours; otherwise bold, underline, reverse
-  bool Utf8 = true;           // glyphs in UTF-8; otherwise the code page 437 bytes themselves
+  TerminalCharset Charset{};  // how each code page 437 character is shown
   bool LinuxConsole = false;  // the console's own cursor-shape sequence
+  // May change the cursor's shape (insert and normal): only where the shape
+  // found at start can be put back (the console's default, or one the
+  // terminal reported).
+  bool CursorShapes = false;
 };
 
 class Renderer {
  public:
-  explicit Renderer(RenderOptions options = {}) : options_(options) {}
+  explicit Renderer(RenderOptions options = {}) : options_(std::move(options)) {}
 
   // The bytes that turn the frame the terminal shows into `screen` and `cursor`.
   std::string Render(const ScreenBuffer& screen, const CursorState& cursor);
@@ -31,11 +36,13 @@ class Renderer {
     shape_ = -1;
   }
   const RenderOptions& Options() const { return options_; }
+  void AllowCursorShapes(bool allow) { options_.CursorShapes = allow; }
 
  private:
   void MoveTo(std::string& out, int col, int row, const ScreenBuffer& screen);
   void SetAttr(std::string& out, std::uint8_t attr);
   void Cell(std::string& out, const ScreenBuffer& screen, int col, int row);
+  void UseGraphics(std::string& out, bool graphics);
 
   RenderOptions options_;
   bool valid_ = false;
@@ -44,14 +51,15 @@ class Renderer {
   int col_ = 0, row_ = 0;  // where the terminal's cursor is; 0 when not known
   bool cursorKnown_ = false;
   bool cursorVisible_ = false;
-  int shape_ = -1;  // cursor shape shown: 0 normal, 1 insert, -1 not known
+  int shape_ = -1;         // cursor shape shown: 0 normal, 1 insert, -1 not known
+  bool graphics_ = false;  // the DEC special graphics set is in use (only within a frame)
 };
 
 // The SGR parameters that change the terminal's attribute `from` (-1: its
 // default) to `to`, without CSI and 'm'; empty when nothing changes.
 std::string SgrChange(int from, std::uint8_t to, bool colour);
-// The bytes that show one code page 437 character.
-const std::string& GlyphBytes(std::uint8_t ch, bool utf8);
+// The attribute a solid block is drawn in as a blank: colours swapped, blink kept.
+std::uint8_t InverseAttr(std::uint8_t attr);
 // Rows `first` to `last` as lines of text with their attributes, each line
 // ending in an SGR reset and a newline: for a screen the terminal does not manage.
 std::string RenderLines(const ScreenBuffer& screen, int first, int last,

@@ -19,7 +19,9 @@ struct CursorState {
 
 // One input as the keyboard and mouse services would give it.
 struct TerminalInput {
-  enum class Kind { Key, Mouse };
+  // Refused: a key no dialog takes (an Alt combination, a character code page
+  // 437 lacks); the input layer sounds the error beep for it and goes on waiting.
+  enum class Kind { Key, Mouse, Refused };
   Kind kind = Kind::Key;
   // Key: scan code in the high byte and character in the low byte, before the
   // input layer's normalisation (a cursor key has 0xE0 in the low byte).

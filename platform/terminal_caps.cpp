@@ -15,27 +15,27 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-bool IsUtf8(std::string_view codeset) {
-  std::string plain;
-  for (char c : codeset)
-    if (c != '-' && c != '_') plain.push_back(static_cast<char>(c | 0x20));
-  return plain == "utf8";
-}
-
 }  // namespace
 
-TerminalCaps CapsFrom(const char* term, const char* noColor, const char* codeset) {
+TerminalCaps CapsFrom(const TerminalEnvironment& env) {
   TerminalCaps caps;
-  const std::string_view t = term != nullptr ? term : "";
+  const std::string_view t = env.Term != nullptr ? env.Term : "";
   const bool dumb = t.empty() || t == "dumb";
+  caps.CursorAddressing = !dumb;
   caps.LinuxConsole = t.substr(0, 5) == "linux";
-  caps.Mouse = !dumb;
+  // GNU screen holds a lone ESC from the keyboard until the next key arrives
+  // while the program in its window has mouse reporting on: there the
+  // program does without the mouse, so that Esc works.
+  const bool gnuScreen = (env.Sty != nullptr && *env.Sty != '\0') ||
+                         (t.substr(0, 6) == "screen" && env.Tmux == nullptr);
+  caps.Mouse = !dumb && !gnuScreen;
   caps.ModifyOtherKeys = !dumb && !caps.LinuxConsole;
   // Monochrome terminals: the dumb one, the DEC VT family, and the "-m"/"-mono"
   // variants that terminal descriptions use for no colours.
   const bool mono = dumb || t.substr(0, 2) == "vt" || EndsWith(t, "-m") || EndsWith(t, "-mono");
-  caps.Colour = !mono && (noColor == nullptr || *noColor == '\0');
-  caps.Utf8 = codeset == nullptr || IsUtf8(codeset);
+  caps.Colour = !mono && (env.NoColor == nullptr || *env.NoColor == '\0');
+  const char* charset = env.Charset != nullptr && *env.Charset != '\0' ? env.Charset : env.Codeset;
+  caps.Charset = TerminalCharset::Named(charset != nullptr ? charset : "UTF-8");
   return caps;
 }
 
@@ -59,8 +59,14 @@ TerminalCaps DetectTerminalCaps() {
     }
   }
   std::setlocale(LC_CTYPE, saved.c_str());
-  return CapsFrom(std::getenv("TERM"), std::getenv("NO_COLOR"),
-                  codeset.empty() ? "ANSI_X3.4-1968" : codeset.c_str());
+  TerminalEnvironment env;
+  env.Term = std::getenv("TERM");
+  env.NoColor = std::getenv("NO_COLOR");
+  env.Codeset = codeset.empty() ? "ANSI_X3.4-1968" : codeset.c_str();
+  env.Charset = std::getenv("FESTRA_CHARSET");
+  env.Sty = std::getenv("STY");
+  env.Tmux = std::getenv("TMUX");
+  return CapsFrom(env);
 }
 
 }  // namespace festra

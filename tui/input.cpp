@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/terminal.h"
+#include "tui/beep.h"
 #include "tui/screen.h"
 
 namespace festra {
@@ -15,19 +16,56 @@ MouseQueueState MouseQueue;
 namespace {
 
 constexpr std::size_t KeyBufferSize = 256;
+// In the key buffer: a key the terminal refused, which sounds the error beep
+// when its turn comes and reaches no dialog.
+constexpr std::uint16_t RefusedKey = 0xFFFF;
 
 std::deque<std::uint16_t> keyBuffer;
 bool mousePresent = false;
 bool pointerVisible = false;
 // The callback's memory of the buttons between events.
 bool leftDown = false, rightDown = false, bothDown = false;
+// A button went down while a wait showed this many screen restores: when a
+// dialog has gone since (the press ended a message box or another wait), the
+// release is no click for what lies beneath.
+bool pressWatched = false;
+std::uint64_t restoresAtPress = 0;
 
 void Dispatch(const TerminalInput& in) {
   if (in.kind == TerminalInput::Kind::Mouse) {
     if (mousePresent) MouseCallback(in.Col, in.Row, in.Buttons);
   } else if (keyBuffer.size() < KeyBufferSize) {
-    keyBuffer.push_back(in.Bios);
+    keyBuffer.push_back(in.kind == TerminalInput::Kind::Refused ? RefusedKey : in.Bios);
   }
+}
+
+// Refused keys at the front of the buffer: each sounds the error beep and goes.
+void DropRefused() {
+  while (!keyBuffer.empty() && keyBuffer.front() == RefusedKey) {
+    keyBuffer.pop_front();
+    ErrorBeep();
+  }
+}
+
+// True when MouseEvent, just taken, is the release of a press whose wait
+// ended with a dialog gone: it is dropped. A release that still leaves a
+// button down keeps that button, without its click.
+bool ReleaseAfterEndedWait() {
+  MouseEventRecord& e = MouseEvent;
+  const bool down = e.LeftDown || e.RightDown || e.BothDown;
+  const bool click = e.LeftClick || e.RightClick || e.BothClick;
+  bool drop = false;
+  if (click && pressWatched && ScreenRestores() != restoresAtPress) {
+    e.LeftClick = e.RightClick = e.BothClick = false;
+    drop = !down;
+  }
+  if (!down)
+    pressWatched = false;
+  else if (!pressWatched) {
+    pressWatched = true;
+    restoresAtPress = ScreenRestores();
+  }
+  return drop;
 }
 
 void Pump() {
@@ -41,6 +79,7 @@ void ResetInputState() {
   MouseQueue = MouseQueueState{};
   keyBuffer.clear();
   leftDown = rightDown = bothDown = false;
+  pressWatched = false;
   pointerVisible = false;
   MousePending = false;
   MouseEvent = MouseEventRecord{};
@@ -63,11 +102,12 @@ KeyCode NormaliseKey(std::uint16_t bios, bool& extended) {
 
 bool KeyWaiting() {
   Pump();
+  DropRefused();
   return !keyBuffer.empty();
 }
 
 KeyCode ReadRawKey() {
-  while (keyBuffer.empty()) {
+  for (DropRefused(); keyBuffer.empty(); DropRefused()) {
     PresentScreen();
     if (auto in = CurrentTerminal().ReadInput(true)) Dispatch(*in);
   }
@@ -88,6 +128,10 @@ KeyCode GetKey() {
       break;
     }
     MousePending = TakeMouseEvent();
+    if (MousePending && ReleaseAfterEndedWait()) {
+      MousePending = false;
+      continue;  // the next event, if one is queued
+    }
     if (MousePending) break;
     PresentScreen();
     if (auto in = CurrentTerminal().ReadInput(true)) Dispatch(*in);

@@ -123,8 +123,17 @@ void SaveScreen(ScreenSave& area) {
   area = Screen.Bytes;
 }
 
+namespace {
+std::uint64_t screenRestores = 0;
+}  // namespace
+
 void RestoreScreen(const ScreenSave& area) {
+  if (Screen.Bytes != area) ++screenRestores;
   Screen.Bytes = area;
+}
+
+std::uint64_t ScreenRestores() {
+  return screenRestores;
 }
 
 void DrawShadow(int x1, int y1, int x2, int y2) {

@@ -35,6 +35,8 @@ void SetCursorShape(bool insert);  // also shows the cursor
 void HideCursor();
 void SaveScreen(ScreenSave& area);
 void RestoreScreen(const ScreenSave& area);
+// How many times RestoreScreen has changed the screen: a dialog has gone.
+std::uint64_t ScreenRestores();
 // Style 0 double, 1 single, 2 double sides, 3 double top and bottom, 4 solid.
 void DrawBox(int x1, int y1, int x2, int y2, std::uint8_t attr, int style, bool shadow);
 // Style 0 to 3; a separator on row y1 + 2 and, with footerLine, on y2 - 2; always shadowed.

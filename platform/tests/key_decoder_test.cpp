@@ -8,14 +8,16 @@
 namespace festra {
 namespace {
 
-// Everything the decoder has given, as "1C0D" for a key and "m5,7:1" for a
-// mouse report (cell, then the buttons held), separated by blanks.
+// Everything the decoder has given, as "1C0D" for a key, "R" for a refused one
+// and "m5,7:1" for a mouse report (cell, then the buttons held), separated by blanks.
 std::string Drain(KeyDecoder& d) {
   std::string out;
   while (auto in = d.Next()) {
     char item[32];
     if (in->kind == TerminalInput::Kind::Key)
       std::snprintf(item, sizeof item, "%04X", in->Bios);
+    else if (in->kind == TerminalInput::Kind::Refused)
+      std::snprintf(item, sizeof item, "R");
     else
       std::snprintf(item, sizeof item, "m%d,%d:%d", in->Col, in->Row, in->Buttons);
     if (!out.empty()) out += ' ';
@@ -43,16 +45,16 @@ const Case Cases[] = {
     {"\x01", "1E01"},
     {"\x00", ""},
     // code page 437 characters from UTF-8
-    {"\xc3\xa9", "0082"},           // é
-    {"\xe2\x96\x91", "00B0"},       // ░
-    {"\xc2\xa0", "00FF"},           // no-break space
-    {"\xe2\x82\xac", ""},           // € is not in the code page
-    {"\xe2\x99\xa6", ""},           // ♦ is, but as a control byte
-    {"\xf0\x9f\x98\x80x", "0078"},  // an emoji is dropped, the next key is not
-    {"\xff!", "0021"},              // not UTF-8
-    {"\xc3(", "0028"},              // broken sequence
-    {"\xe0\x80\xaf", ""},           // overlong
-    {"\xed\xa0\x80", ""},           // surrogate
+    {"\xc3\xa9", "0082"},             // é
+    {"\xe2\x96\x91", "00B0"},         // ░
+    {"\xc2\xa0", "00FF"},             // no-break space
+    {"\xe2\x82\xac", "R"},            // € is not in the code page: refused
+    {"\xe2\x99\xa6", "R"},            // ♦ is, but as a control byte
+    {"\xf0\x9f\x98\x80x", "R 0078"},  // an emoji is refused, the next key is not
+    {"\xff!", "0021"},                // not UTF-8
+    {"\xc3(", "0028"},                // broken sequence
+    {"\xe0\x80\xaf", ""},             // overlong
+    {"\xed\xa0\x80", ""},             // surrogate
     // cursor keys in xterm, VT and Linux console forms
     {"\x1b[A", "48E0"},
     {"\x1b[B", "50E0"},
@@ -74,7 +76,15 @@ const Case Cases[] = {
     {"\x1b[3~", "53E0"},
     {"\x1b[1;5A", "48E0"},  // Ctrl+Up is Up
     {"\x1b[3;2~", "53E0"},
+    {"\x1b[1;3A", "R"},  // Alt+Up, Alt+Del, Meta+PgDn, Alt+F1
+    {"\x1b[3;3~", "R"},
+    {"\x1b[6;9~", "R"},
+    {"\x1b[1;3P", "R"},
     {"\x1bOM", "1C0D"},  // keypad Enter
+    // the keypad in application mode
+    {"\x1bOp\x1bOq\x1bOy", "0030 0031 0039"},
+    {"\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo", "002A 002B 002C 002D 002E 002F"},
+    {"\x1bOX\x1bOI", "003D 0F09"},
     {"\x1b[Z", "0F00"},  // Shift+Tab
     // function keys
     {"\x1bOP", "3B00"},
@@ -93,7 +103,11 @@ const Case Cases[] = {
     {"\x1b[27;5;122~", "2C1A"},  // Ctrl+Z
     {"\x1b[97u", "0061"},
     {"\x1b[65;2u", "0041"},
-    {"\x1b[97;3u", ""},  // Alt+a
+    {"\x1b[97;3u", "R"},   // Alt+a
+    {"\x1b[13;3u", "R"},   // Alt+Enter
+    {"\x1b[127;3u", "R"},  // Alt+Backspace
+    {"\x1b[27;3;13~", "R"},
+    {"\x1b[8364u", "R"},  // €
     {"\x1b[233u", "0082"},
     {"\x1b[57399u", ""},  // a keypad key of kitty's own
     // mouse, SGR and the older encoding
@@ -114,12 +128,18 @@ const Case Cases[] = {
     {"\x1b]11;rgb:0000/0000/0000\x07", ""},
     {"\x1b]0;title\x1b\\x", "0078"},
     {"\x1bPqdata\x1b\\", ""},
-    {"\x1bx", ""},  // Alt+x
-    {"\x1b\xc3\xa9", ""},
     {"\x1bO5z", ""},
     {"\x1b[1;\r", "1C0D"},  // cut short by Enter: the Enter counts
-    {"\x1b\x1b[A", "011B 48E0"},
-    {"\x1b\r", "011B 1C0D"},
+    // ESC and a key at once: Alt and that key, refused
+    {"\x1bx", "R"},
+    {"\x1b\xc3\xa9", "R"},
+    {"\x1b\x7f", "R"},  // Alt+Backspace, the readline habit
+    {"\x1b\r", "R"},    // Alt+Enter
+    {"\x1b\t", "R"},
+    {"\x1b\x1b[A", "R"},  // Alt+Up as ESC-prefixing terminals send it
+    {"\x1b\x1bOB", "R"},
+    {"\x1b\x1bx", "011B R"},  // Esc, then Alt+x
+    {"\x1b\x1b[Ax", "R 0078"},
     {"\x1b[Ax", "48E0 0078"},
 };
 
@@ -153,6 +173,12 @@ TEST(KeyDecoder, LoneEscAfterFiftyMilliseconds) {
   d.Timeout(49);
   d.Feed("[B");
   EXPECT_EQ(Drain(d), "50E0");
+
+  // Esc twice waits as long, in case a sequence follows (Alt and a cursor key).
+  d.Feed("\x1b\x1b");
+  EXPECT_EQ(d.MsUntilTimeout(), 50);
+  d.Timeout(50);
+  EXPECT_EQ(Drain(d), "011B 011B");
 }
 
 TEST(KeyDecoder, HalfSequenceIsDroppedAfterItsTimeout) {
@@ -180,10 +206,45 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd) {
   EXPECT_EQ(Drain(d), "007A");
 }
 
-TEST(KeyDecoder, Latin1WhenNotUtf8) {
-  KeyDecoder d(false);
-  d.Feed("\xe9\x80\xb0q");
-  EXPECT_EQ(Drain(d), "0082 00F8 0071");  // é, nothing for a C1 byte, °, q
+TEST(KeyDecoder, CharactersInTheTerminalsOwnSet) {
+  const struct {
+    const char* charset;
+    const char* bytes;
+    const char* result;
+  } cases[] = {
+      // é, nothing for a C1 byte, °, ¤ (not in code page 437), q
+      {"ISO-8859-1", "\xe9\x80\xb0\xa4q", "0082 00F8 R 0071"},
+      {"ISO-8859-15", "\xa4\xe9", "R 0082"},  // € and é
+      {"ANSI_X3.4-1968",
+       "\xe9"
+       "a",
+       "R 0061"},
+      {"CP437", "\x82\xb0\xfe", "0082 00B0 00FE"},
+      {"UTF-8", "\xc3\xa9", "0082"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d(TerminalCharset::Named(c.charset));
+    d.Feed(c.bytes);
+    EXPECT_EQ(Drain(d), c.result) << c.charset;
+  }
+}
+
+TEST(KeyDecoder, CursorStyleReply) {
+  const struct {
+    const char* bytes;
+    int style;  // -1: no answer
+  } cases[] = {
+      {"\x1bP1$r2 q\x1b\\", 2},   {"\x1bP1$r0 q\x1b\\x", 0},
+      {"\x1bP0$r\x1b\\", -1},      // not known to the terminal
+      {"\x1bP1$r0;1m\x1b\\", -1},  // about another setting
+      {"\x1bP1$r q\x1b\\", -1},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.Feed(c.bytes);
+    EXPECT_EQ(d.CursorStyleReply().value_or(-1), c.style) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(Drain(d), std::string(c.bytes).back() == 'x' ? "0078" : "");
+  }
 }
 
 }  // namespace

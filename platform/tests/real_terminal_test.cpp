@@ -22,29 +22,88 @@ namespace {
 
 TEST(TerminalCaps, FromTheEnvironment) {
   struct Case {
-    const char* term;
-    const char* noColor;
-    const char* codeset;
-    bool colour, utf8, console, mouse, modifyOtherKeys;
-  } cases[] = {
-      {"xterm-256color", nullptr, "UTF-8", true, true, false, true, true},
-      {"tmux-256color", "", "utf8", true, true, false, true,
-       true},  // an empty NO_COLOR counts as unset
-      {"xterm-256color", "1", "UTF-8", false, true, false, true, true},
-      {"dumb", nullptr, "UTF-8", false, true, false, false, false},
-      {nullptr, nullptr, "UTF-8", false, true, false, false, false},
-      {"", nullptr, "UTF-8", false, true, false, false, false},
-      {"vt100", nullptr, "UTF-8", false, true, false, true, true},
-      {"xterm-mono", nullptr, "UTF-8", false, true, false, true, true},
-      {"linux", nullptr, "ISO-8859-1", true, false, true, true, false},
-      {"linux", nullptr, "ANSI_X3.4-1968", true, false, true, true, false},
+    TerminalEnvironment env;
+    bool addressing, colour, console, mouse, modifyOtherKeys;
+    TerminalCharset::Kind charset;
+  };
+  using K = TerminalCharset::Kind;
+  const Case cases[] = {
+      {{.Term = "xterm-256color", .Codeset = "UTF-8"}, true, true, false, true, true, K::Utf8},
+      // an empty NO_COLOR counts as unset
+      {{.Term = "tmux-256color", .NoColor = "", .Codeset = "utf8"},
+       true,
+       true,
+       false,
+       true,
+       true,
+       K::Utf8},
+      {{.Term = "xterm-256color", .NoColor = "1", .Codeset = "UTF-8"},
+       true,
+       false,
+       false,
+       true,
+       true,
+       K::Utf8},
+      {{.Term = "dumb", .Codeset = "UTF-8"}, false, false, false, false, false, K::Utf8},
+      {{.Term = nullptr, .Codeset = "UTF-8"}, false, false, false, false, false, K::Utf8},
+      {{.Term = "", .Codeset = "UTF-8"}, false, false, false, false, false, K::Utf8},
+      {{.Term = "vt100", .Codeset = "UTF-8"}, true, false, false, true, true, K::Utf8},
+      {{.Term = "xterm-mono", .Codeset = "UTF-8"}, true, false, false, true, true, K::Utf8},
+      {{.Term = "linux", .Codeset = "ISO-8859-1"}, true, true, true, true, false, K::SingleByte},
+      {{.Term = "linux", .Codeset = "ANSI_X3.4-1968"},
+       true,
+       true,
+       true,
+       true,
+       false,
+       K::SingleByte},
+      {{.Term = "xterm", .Codeset = "IBM437"}, true, true, false, true, true, K::Cp437},
+      // the setting wins over the locale
+      {{.Term = "xterm", .Codeset = "ANSI_X3.4-1968", .Charset = "cp437"},
+       true,
+       true,
+       false,
+       true,
+       true,
+       K::Cp437},
+      {{.Term = "xterm", .Codeset = "UTF-8", .Charset = ""},
+       true,
+       true,
+       false,
+       true,
+       true,
+       K::Utf8},
+      // GNU screen: no mouse, which would hold a lone Esc; tmux keeps it
+      {{.Term = "screen", .Codeset = "UTF-8", .Sty = "123.pts-0.host"},
+       true,
+       true,
+       false,
+       false,
+       true,
+       K::Utf8},
+      {{.Term = "screen.xterm-256color", .Codeset = "UTF-8"},
+       true,
+       true,
+       false,
+       false,
+       true,
+       K::Utf8},
+      {{.Term = "screen-256color", .Codeset = "UTF-8", .Tmux = "/tmp/tmux-0/default,1,0"},
+       true,
+       true,
+       false,
+       true,
+       true,
+       K::Utf8},
   };
   for (const auto& c : cases) {
-    const TerminalCaps caps = CapsFrom(c.term, c.noColor, c.codeset);
-    const std::string what = std::string(c.term ? c.term : "(unset)") + " " +
-                             (c.noColor ? c.noColor : "-") + " " + c.codeset;
+    const TerminalCaps caps = CapsFrom(c.env);
+    const std::string what = std::string(c.env.Term ? c.env.Term : "(unset)") + " " +
+                             (c.env.NoColor ? c.env.NoColor : "-") + " " + c.env.Codeset + " " +
+                             (c.env.Charset ? c.env.Charset : "-");
+    EXPECT_EQ(caps.CursorAddressing, c.addressing) << what;
     EXPECT_EQ(caps.Colour, c.colour) << what;
-    EXPECT_EQ(caps.Utf8, c.utf8) << what;
+    EXPECT_EQ(caps.Charset.kind(), c.charset) << what;
     EXPECT_EQ(caps.LinuxConsole, c.console) << what;
     EXPECT_EQ(caps.Mouse, c.mouse) << what;
     EXPECT_EQ(caps.ModifyOtherKeys, c.modifyOtherKeys) << what;
@@ -118,7 +177,7 @@ class Pty {
   std::string output_;
 };
 
-const TerminalCaps Xterm = CapsFrom("xterm-256color", nullptr, "UTF-8");
+const TerminalCaps Xterm = CapsFrom({.Term = "xterm-256color", .Codeset = "UTF-8"});
 
 bool Contains(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;

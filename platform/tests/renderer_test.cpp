@@ -241,27 +241,92 @@ TEST(Renderer, AttributesAsSgr) {
 }
 
 TEST(Renderer, GlyphsNeverControlTheTerminal) {
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    const std::string& utf8 = GlyphBytes(byte, true);
-    ASSERT_FALSE(utf8.empty());
-    EXPECT_EQ(utf8, Cp437ToUtf8(byte));
-    for (char c : utf8) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << b;
-    const std::string& raw = GlyphBytes(byte, false);
-    ASSERT_EQ(raw.size(), 1u);
-    const auto r = static_cast<unsigned char>(raw[0]);
-    EXPECT_TRUE(r >= 0x20 && r != 0x7F && r != 0x9B) << b;
-    if (b >= 0x20 && b != 0x7F && b != 0x9B) {
-      EXPECT_EQ(r, b);  // the byte itself
+  // Every glyph in every kind of set: never a control byte, and in a
+  // single-byte set one cell of one byte that the set has.
+  for (const char* name : {"UTF-8", "CP437", "ISO-8859-1", "ANSI_X3.4-1968", "KOI8-R"}) {
+    const TerminalCharset set = TerminalCharset::Named(name);
+    for (int b = 0; b < 256; ++b) {
+      const Glyph& g = set.Show(static_cast<std::uint8_t>(b));
+      ASSERT_FALSE(g.Bytes.empty()) << name << " " << b;
+      for (char c : g.Bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        // A code page 437 terminal shows 0x80 to 0x9F, but the console reads 0x9B as CSI.
+        const bool c1 = set.kind() == TerminalCharset::Kind::SingleByte ? u >= 0x80 && u < 0xA0
+                        : set.kind() == TerminalCharset::Kind::Cp437    ? u == 0x9B
+                                                                        : false;
+        EXPECT_TRUE(u >= 0x20 && u != 0x7F && !c1) << name << " " << b;
+        if (std::string(name) == "ANSI_X3.4-1968") {
+          EXPECT_LT(u, 0x80) << b;
+        }
+      }
+      if (set.kind() != TerminalCharset::Kind::Utf8) {
+        EXPECT_EQ(g.Bytes.size(), 1u) << name << b;
+      }
+      if (g.Graphics) {
+        EXPECT_NE(std::string("jklmnqtuvwx`fgyz{}~").find(g.Bytes), std::string::npos);
+      }
     }
   }
-  EXPECT_EQ(GlyphBytes(0x1B, true), "\xe2\x86\x90");  // ←
-  EXPECT_EQ(GlyphBytes(0x7F, true), "\xe2\x8c\x82");  // ⌂
-  EXPECT_EQ(GlyphBytes(0x1B, false), "<");
+  const TerminalCharset utf8 = TerminalCharset::Named("utf8");
+  EXPECT_EQ(utf8.Show(0x1B).Bytes, "\xe2\x86\x90");  // ←
+  EXPECT_EQ(utf8.Show(0x7F).Bytes, "\xe2\x8c\x82");  // ⌂
+  const TerminalCharset cp437 = TerminalCharset::Named("IBM437");
+  EXPECT_EQ(cp437.Show(0x1B).Bytes, "<");
+  EXPECT_EQ(cp437.Show(0xC4).Bytes, "\xc4");  // the byte itself
 }
 
-TEST(Renderer, CodePageBytesWhenNotUtf8) {
-  Renderer r({.Colour = false, .Utf8 = false});
+TEST(Renderer, SingleByteSetsShowLettersLinesAndStandIns) {
+  struct Case {
+    std::uint8_t cp437;
+    const char* latin1;  // bytes in ISO-8859-1; "(q" a DEC special graphics q; "!" inverse
+    const char* ascii;
+  } cases[] = {
+      {0x82, "\xe9", "e"},   // é
+      {0xE1, "\xdf", "s"},   // ß
+      {0xF8, "\xb0", "(f"},  // °: the set's own byte first, then DEC graphics
+      {0xC4, "(q", "(q"},    // ─
+      {0xCD, "(q", "(q"},    // ═ drawn single
+      {0xC9, "(l", "(l"},    // ╔
+      {0xB9, "(u", "(u"},    // ╣
+      {0xCE, "(n", "(n"},    // ╬
+      {0xB0, " ", " "},      // ░
+      {0xB2, "#", "#"},      // ▓
+      {0xDB, "!", "!"},      // █
+      {0xDF, "!", "!"},      // ▀
+      {0x1E, "^", "^"},      // ▲
+      {0x19, "v", "v"},      // ↓
+      {0xFE, "#", "#"},      // ■
+      {0x04, "(`", "(`"},    // ♦
+      {0x9C, "\xa3", "(}"},  // £
+  };
+  auto shown = [](const Glyph& g) {
+    return g.Inverse ? std::string("!") : (g.Graphics ? "(" : "") + g.Bytes;
+  };
+  const TerminalCharset latin1 = TerminalCharset::Named("ISO-8859-1");
+  const TerminalCharset ascii = TerminalCharset::Named("ANSI_X3.4-1968");
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(latin1.Show(c.cp437)), c.latin1) << std::hex << int(c.cp437);
+    EXPECT_EQ(shown(ascii.Show(c.cp437)), c.ascii) << std::hex << int(c.cp437);
+  }
+  // A set the library does not know is taken as ASCII.
+  EXPECT_EQ(shown(TerminalCharset::Named("NO-SUCH-SET").Show(0x82)), "e");
+
+  // In a frame: the graphics set is switched on and off around the lines, a
+  // solid block is a blank in swapped colours, and each frame ends in the normal set.
+  Renderer r({.Colour = true, .Charset = latin1});
+  ScreenBuffer s = Background();
+  r.Render(s, Hidden);
+  s.Set(1, 1, 0xDA, 0x1F);
+  s.Set(2, 1, 0xC4, 0x1F);
+  s.Set(3, 1, 0x82, 0x1F);
+  s.Set(4, 1, 0xDB, 0x1F);
+  EXPECT_EQ(r.Render(s, Hidden), "\033[H\033[97;44m\033(0lq\033(B\xe9\033[34;47m ");
+  s.Set(4, 1, 0xBF, 0x1F);
+  EXPECT_EQ(r.Render(s, Hidden), "\033[1;4H\033[97;44m\033(0k\033(B");
+}
+
+TEST(Renderer, CodePageBytesWhenAsked) {
+  Renderer r({.Colour = false, .Charset = TerminalCharset::Named("cp437")});
   ScreenBuffer s = Background();
   r.Render(s, Hidden);
   s.Set(1, 1, 0xC4, 0x70);
@@ -270,8 +335,14 @@ TEST(Renderer, CodePageBytesWhenNotUtf8) {
 }
 
 TEST(Renderer, CursorPositionVisibilityAndShape) {
-  Renderer r;
+  // Without a shape to put back, the cursor keeps the terminal's own.
+  Renderer plain;
   ScreenBuffer s = Background();
+  plain.Render(s, Hidden);
+  EXPECT_EQ(plain.Render(s, {.Col = 5, .Row = 8, .Visible = true, .Insert = true}),
+            "\033[8;5H\033[?25h");
+
+  Renderer r({.CursorShapes = true});
   EXPECT_NE(r.Render(s, Hidden).find("\033[?25l"), std::string::npos);
   EXPECT_EQ(r.Render(s, {.Col = 5, .Row = 8, .Visible = true, .Insert = false}),
             "\033[3 q\033[8;5H\033[?25h");
@@ -284,7 +355,7 @@ TEST(Renderer, CursorPositionVisibilityAndShape) {
             "\033[?25l\033[Hx\033[8;6H\033[?25h");
   EXPECT_EQ(r.Render(s, Hidden), "\033[?25l");
 
-  Renderer console({.LinuxConsole = true});
+  Renderer console({.LinuxConsole = true, .CursorShapes = true});
   console.Render(s, Hidden);
   EXPECT_EQ(console.Render(s, {.Col = 1, .Row = 1, .Visible = true, .Insert = true}),
             "\033[?6c\033[1;1H\033[?25h");

@@ -31,6 +31,13 @@ ScriptedTerminal& ScriptedTerminal::Key(std::uint16_t bios) {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Refused() {
+  Step s{Step::Kind::Input, {}, {}};
+  s.input.kind = TerminalInput::Kind::Refused;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
 ScriptedTerminal& ScriptedTerminal::Keys(std::initializer_list<std::uint16_t> keys) {
   for (auto k : keys) Key(k);
   return *this;

@@ -29,6 +29,8 @@ class ScriptedTerminal : public Terminal {
   // A key as the keyboard service gives it: KeyEnter, KeyUp, or a character.
   ScriptedTerminal& Key(std::uint16_t bios);
   ScriptedTerminal& Keys(std::initializer_list<std::uint16_t> keys);
+  // A key the terminal layer refuses (an Alt key, a character code page 437 lacks).
+  ScriptedTerminal& Refused();
   // Each character of `text` as a key.
   ScriptedTerminal& Type(const std::string& text);
   // Raw mouse report: the cell and the buttons held after it (bit 0 left, bit 1 right).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scripted_terminal.h"
+#include "tui/messages.h"
 
 namespace festra {
 namespace {
@@ -131,6 +132,46 @@ TEST(Input, KeysComeBeforeQueuedMouseEventsAndWithoutMouseNoneArrive) {
   EXPECT_EQ(GetKey(), 'x');
   EXPECT_FALSE(MousePending);
   EXPECT_TRUE(term.ScriptDone());
+}
+
+TEST(Input, RefusedKeysBeepAndReachNoDialog) {
+  ScriptedTerminal term;
+  term.Refused().Refused().Key('a').Refused();
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(term.ErrorBeeps(), 2);
+  EXPECT_FALSE(KeyWaiting());  // a refused key is no key waiting
+  EXPECT_EQ(term.ErrorBeeps(), 3);
+}
+
+TEST(Input, ReleaseOfAPressThatClosedABoxIsNoClick) {
+  // Within one dialog a press and its release are a click.
+  {
+    ScriptedTerminal term;
+    term.LeftClick(40, 10);
+    GetKey();
+    EXPECT_TRUE(MouseEvent.LeftDown);
+    GetKey();
+    EXPECT_TRUE(MouseEvent.LeftClick);
+  }
+  // A press closes a message box: its release does not close the next box
+  // (the same one shown again), and is no event at all for the wait after it.
+  ScriptedTerminal term;
+  term.Mouse(40, 10, 1).Mouse(40, 10, 0).Key('a');
+  ShowMessage("Disk Write Error!");
+  ShowMessage("Disk Write Error!");
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(term.MessageBeeps(), 2);
+  // Right held after a left press that closed a box: the left release is no
+  // click, the right button stays down.
+  term.Mouse(40, 10, 1);
+  ShowMessage("x");
+  term.Mouse(40, 10, 3).Mouse(40, 10, 2);
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_TRUE(MouseEvent.BothDown);
+  EXPECT_FALSE(MouseEvent.LeftClick);
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_FALSE(MouseEvent.BothClick);
+  EXPECT_TRUE(MouseEvent.RightDown);
 }
 
 TEST(Input, RunningOutOfScriptFailsAtOnce) {
