@@ -5,7 +5,7 @@
 #include "config/config_file.h"
 #include "holidays/holiday_options_menu.h"
 #include "print/printer_setup_dialog.h"
-#include "swap/swap_editor.h"
+#include "swap/dialogs/swap_editor.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
 #include "tui/messages.h"

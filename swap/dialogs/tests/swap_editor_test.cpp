@@ -1,4 +1,4 @@
-#include "swap/swap_editor.h"
+#include "swap/dialogs/swap_editor.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

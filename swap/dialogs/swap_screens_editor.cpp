@@ -1,4 +1,4 @@
-#include "swap/swap_screens_editor.h"
+#include "swap/dialogs/swap_screens_editor.h"
 
 #include <string>
 

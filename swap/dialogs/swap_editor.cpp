@@ -1,12 +1,12 @@
-#include "swap/swap_editor.h"
+#include "swap/dialogs/swap_editor.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "swap/dialogs/swap_screens_editor.h"
 #include "swap/swap_field_cleanup.h"
 #include "swap/swap_file.h"
-#include "swap/swap_screens_editor.h"
 #include "tui/leave_questions.h"
 #include "tui/menu_exit_rows.h"
 #include "tui/messages.h"
