@@ -240,6 +240,7 @@ void SyncDirectory(const std::string& dir) {
 void StampWritten(int fd, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
   struct stat st;
   stamp = FileStamp{};
+  stamp.Taken = true;
   if (::fstat(fd, &st) == 0) {
     stamp.Exists = true;
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
@@ -424,6 +425,7 @@ RewriteResult RewriteFile(const std::string& name, std::span<const std::uint8_t>
                           TailRule tail, const FileStamp* expected) {
   SignalHold hold;
   RewriteResult result;
+  if (expected != nullptr && !expected->Taken) expected = nullptr;
   const std::string real = RealFileOf(FindFileName(name));
   RemoveLeftovers(DirectoryOf(real), BaseOf(real));
   if (!StillAsExpected(real, expected)) {

@@ -36,8 +36,9 @@ struct RewriteResult {
 };
 
 // Writes `bytes` as the start of the file `name` reaches (created, with that
-// spelling, when missing). With `expected`, the file must still be as it was
-// loaded (or, for a stamp of a missing file, still missing). Leftovers of
+// spelling, when missing). With `expected` (a stamp that was taken), the file
+// must still be as it was loaded: not changed, not replaced, and not made
+// where the load found none; a file removed since is written anew. Leftovers of
 // interrupted rewrites of the same file are removed first. Signals that end
 // the program wait until the rewrite is complete.
 RewriteResult RewriteFile(const std::string& name, std::span<const std::uint8_t> bytes,

@@ -14,6 +14,7 @@ namespace festra {
 namespace {
 
 void StampFrom(const struct stat& st, FileStamp& stamp) {
+  stamp.Taken = true;
   stamp.Exists = true;
   stamp.Device = static_cast<std::uint64_t>(st.st_dev);
   stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
@@ -52,6 +53,7 @@ IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
                         FileStamp& stamp) {
   out.clear();
   stamp = FileStamp{};
+  stamp.Taken = true;
   DosFile file;
   if (const auto err = file.Open(name, DosFile::Mode::Read)) return err;
   std::uint64_t size = 0;
@@ -68,6 +70,17 @@ IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
   if (file.Status(st) == DosOk) StampFrom(st, stamp);
   stamp.Length = got;
   stamp.Digest = ContentDigest(out);
+  return DosOk;
+}
+
+IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileStamp& stamp) {
+  stamp = FileStamp{};
+  stamp.Taken = true;
+  struct stat st;
+  if (const auto err = file.Status(st)) return err;
+  StampFrom(st, stamp);
+  stamp.Length = loaded.size();
+  stamp.Digest = ContentDigest(loaded);
   return DosOk;
 }
 

@@ -12,7 +12,10 @@
 
 namespace festra {
 
+class DosFile;
+
 struct FileStamp {
+  bool Taken = false;  // a stamp that was never taken checks nothing
   bool Exists = false;
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
@@ -36,6 +39,17 @@ enum class FileState {
   AsLoaded,  // same file, size, modification time and bytes
   Changed,
   Missing,  // it was there when loaded and is gone now
+};
+
+// Stamps an open file from which `loaded` has just been read from its start.
+IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileStamp& stamp);
+
+// What a save that checks the stamp of its load did; a failure that stops the
+// program has none.
+enum class SaveOutcome {
+  Saved,
+  Changed,  // another program changed the file: nothing was written
+  Failed,   // the error has been reported
 };
 
 // Compares the file `name` reaches now with the stamp.

@@ -1,0 +1,19 @@
+// What a dialog tells the user about a data file that others share: another
+// festra has it open in a dialog, or another program changed it since it was
+// loaded.
+#pragma once
+
+#include <string>
+
+#include "platform/file_lock.h"
+
+namespace festra {
+
+// Takes the dialog's lock on `fileName`; false, after "FESTRA.SWP is in use by
+// process 1234!", when another festra holds it.
+bool LockForDialog(FileLock& lock, const std::string& fileName);
+
+// "FESTRA.SWP was changed elsewhere! Not saved, loaded again."
+void ShowFileChanged(const std::string& fileName);
+
+}  // namespace festra
