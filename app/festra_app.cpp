@@ -1,8 +1,8 @@
 #include "app/festra_app.h"
 
 #include "app/run_state.h"
-#include "config/config_editor.h"
 #include "config/config_file.h"
+#include "config/dialogs/config_editor.h"
 #include "holidays/holiday_options_menu.h"
 #include "print/printer_setup_dialog.h"
 #include "swap/dialogs/swap_editor.h"

@@ -2,7 +2,6 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
-#include "tui/messages.h"
 #include "util/file_exists.h"
 #include "util/scramble.h"
 
@@ -62,14 +61,14 @@ void LoadConfig() {
   Config = DecodeConfigRecord(bytes);
 }
 
-void SaveConfig() {
+IoError SaveConfig() {
   if (!FileExists(ConfigFileName)) {
     FillConfigDefaults();
     CreateConfigFile();
-    return;
+    return DosOk;
   }
   const ConfigBytes bytes = EncodeConfigRecord(Config);
-  if (const auto err = ReplaceFileContents(ConfigFileName, bytes, true)) ShowIoError(err);
+  return ReplaceFileContents(ConfigFileName, bytes, true);
 }
 
 }  // namespace festra

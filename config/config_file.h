@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "platform/io_error.h"
 
 namespace festra {
 
@@ -22,9 +23,9 @@ void LoadConfig();
 void FillConfigDefaults();
 
 // Writes the record over the start of FESTRA.INI (bytes behind it are kept); a
-// failed write is reported and leaves the old file whole. A file removed while
-// the program ran is created again with the defaults filled in.
-void SaveConfig();
+// failed write gives its error and leaves the old file whole. A file removed
+// while the program ran is created again with the defaults filled in.
+[[nodiscard]] IoError SaveConfig();
 
 // The built-in names, unscrambled.
 std::string DefaultSysopName();

@@ -4,8 +4,8 @@
 // Input: a 16-bit length and that many bytes of terminal input, then the file.
 #include <cstdint>
 
-#include "config/config_editor.h"
 #include "config/config_file.h"
+#include "config/dialogs/config_editor.h"
 #include "config/run_state.h"
 #include "fuzz/fuzz_support.h"
 

@@ -15,8 +15,6 @@
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/scripted_terminal.h"
-#include "tui/messages.h"
 
 namespace festra {
 namespace {
@@ -111,7 +109,7 @@ TEST_F(ConfigFileTest, SaveRewritesTheRecordAndKeepsTailAndPermissions) {
   LoadConfig();
   Config.SysopName = "New";
   Config.BbsPackage = 5;
-  SaveConfig();
+  EXPECT_EQ(SaveConfig(), DosOk);
 
   const Bytes saved = FileBytes();
   ASSERT_EQ(saved.size(), 400u);
@@ -133,7 +131,7 @@ TEST_F(ConfigFileTest, SaveAfterTheFileWasDeletedBringsDefaultsBack) {
   Config.AsciiFileType.clear();
   Config.ArchiveFile = "X.ZIP";
   fs::remove(ConfigFileName);
-  SaveConfig();
+  EXPECT_EQ(SaveConfig(), DosOk);
 
   ConfigRecord expected;
   expected.SysopName = DefaultSysopName();
@@ -162,21 +160,13 @@ int InChild(const std::function<int()>& body, rlim_t limit = RLIM_INFINITY) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(ConfigFileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole) {
+TEST_F(ConfigFileTest, FailedSaveGivesItsErrorAndLeavesTheOldFileWhole) {
   LoadConfig();
   const Bytes before = FileBytes();
   const int status = InChild(
       [] {
-        testing::ResetUserInterface();
-        testing::ScriptedTerminal term;
-        bool shown = false;
-        term.Check([&](const ScreenBuffer& s) {
-              shown = testing::FindText(s, IoErrorText(DosDiskWriteError)).first != 0;
-            })
-            .Key(KeyEnter);
         Config.SysopName = "Changed";
-        SaveConfig();
-        return shown && Config.SysopName == "Changed" ? 0 : 1;
+        return SaveConfig() == DosDiskWriteError && Config.SysopName == "Changed" ? 0 : 1;
       },
       100);
   EXPECT_EQ(status, 0);

@@ -24,6 +24,7 @@
 #include "print/printer_files.h"
 #include "swap/swap_file.h"
 #include "tests/support/scripted_terminal.h"
+#include "tui/messages.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ void Save(const std::string& kind, const Bytes& content) {
   } else if (kind == "config") {
     Config = DecodeConfigRecord(
         std::span<const std::uint8_t, ConfigRecordSize>(content.data(), ConfigRecordSize));
-    SaveConfig();
+    // As the editor does: a failed save is shown.
+    if (const auto err = SaveConfig()) ShowIoError(err);
   } else if (kind == "swap") {
     auto db = std::make_unique<SwapDatabase>(DecodeSwapDatabase(
         std::span<const std::uint8_t, SwapDatabaseSize>(content.data(), SwapDatabaseSize)));

@@ -1,4 +1,4 @@
-#include "config/config_editor.h"
+#include "config/dialogs/config_editor.h"
 
 #include <algorithm>
 #include <string>
@@ -161,7 +161,7 @@ void EditConfiguration() {
             selection = 0;
             break;
           case LeaveAction::Save:
-            SaveConfig();
+            if (const IoError err = SaveConfig()) ShowIoError(err);
             done = true;
             break;
           case LeaveAction::Discard:

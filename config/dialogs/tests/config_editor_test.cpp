@@ -1,7 +1,11 @@
-#include "config/config_editor.h"
+#include "config/dialogs/config_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "config/config_file.h"
@@ -9,6 +13,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
+#include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"
 
@@ -65,7 +70,7 @@ class ConfigEditorTest : public testing::InScratchDir {
     Config.SysopName = "Ann";
     Config.BbsName = "Board";
     Config.BbsPackage = 2;
-    SaveConfig();
+    ASSERT_EQ(SaveConfig(), DosOk);
     onDisk_ = Config;
   }
   static ConfigRecord OnDisk() {
@@ -247,7 +252,7 @@ TEST_F(ConfigEditorTest, OkAsksBeforeSaving) {
     SCOPED_TRACE(c.What);
     testing::ResetUserInterface();
     Config = onDisk_;
-    SaveConfig();
+    ASSERT_EQ(SaveConfig(), DosOk);
     ScriptedTerminal term;
     MenuScript menu(term);
     menu.Edit(RowSysopName, "Bob").Choose(RowOk).Expect("Saving New Data. Are you sure?");
@@ -257,6 +262,32 @@ TEST_F(ConfigEditorTest, OkAsksBeforeSaving) {
     EXPECT_EQ(Config.SysopName, c.Saved ? "Bob" : "Ann");
     EXPECT_EQ(OnDisk().SysopName, c.Saved ? "Bob" : "Ann");
   }
+}
+
+// The file part gives a failed save back; the editor shows it, and the file
+// on disk stays as it was. Run in a child whose file-size limit fails the write.
+TEST_F(ConfigEditorTest, AFailedSaveIsShown) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool shown = false;
+    {
+      ScriptedTerminal term;
+      MenuScript menu(term);
+      menu.Edit(RowSysopName, "Bob").Choose(RowOk).Answer(true);
+      term.Check([&](const ScreenBuffer& s) { shown = Shows(s, IoErrorText(DosDiskWriteError)); })
+          .Key(KeyEnter);
+      EditConfiguration();
+      shown = shown && term.ScriptDone();
+    }
+    ::_exit(shown && Config.SysopName == "Bob" ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(OnDisk().SysopName, "Ann");
 }
 
 TEST_F(ConfigEditorTest, LeavingUnchangedWritesNothing) {
