@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/cp437.h"
@@ -17,6 +18,58 @@ constexpr std::size_t MaxString = 4096;   // the same for OSC/DCS strings
 constexpr std::uint16_t KeyShiftTab = 0x0F00;
 constexpr std::uint16_t KeyF[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
                                     0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
+
+// One entry of a key map: a byte or number of a sequence and its key.
+template <class From>
+struct KeyMapEntry {
+  From from;
+  std::uint16_t key;
+};
+
+// The key `from` stands for in `map`, if it is there.
+template <class From, std::size_t N>
+constexpr std::optional<std::uint16_t> Lookup(const KeyMapEntry<From> (&map)[N], From from) {
+  for (const auto& entry : map)
+    if (entry.from == from) return entry.key;
+  return std::nullopt;
+}
+
+// Control bytes with a key of their own; the others are Ctrl and a letter.
+constexpr KeyMapEntry<std::uint8_t> ControlKeys[] = {
+    {0x08, KeyBackspace}, {0x7F, KeyBackspace}, {0x09, KeyTab}, {0x0A, KeyCtrlEnter},
+    {0x0D, KeyEnter},     {0x1B, KeyEsc},       {0x1C, 0x2B1C}, {0x1D, 0x1B1D},
+    {0x1E, 0x071E},       {0x1F, 0x0C1F},
+};
+
+// The final bytes of the cursor keys, after CSI (with modifiers) and after SS3.
+constexpr KeyMapEntry<char> CursorFinals[] = {
+    {'A', KeyUp}, {'B', KeyDown}, {'C', KeyRight}, {'D', KeyLeft}, {'H', KeyHome}, {'F', KeyEnd},
+};
+
+// The other final bytes after SS3: keypad Enter, = and Tab, F1 to F4, and the
+// keypad in application mode (* + , - . / and the digits).
+constexpr KeyMapEntry<char> Ss3Finals[] = {
+    {'M', KeyEnter}, {'X', '='}, {'I', KeyTab}, {'P', KeyF[0]}, {'Q', KeyF[1]}, {'R', KeyF[2]},
+    {'S', KeyF[3]},  {'j', '*'}, {'k', '+'},    {'l', ','},     {'m', '-'},     {'n', '.'},
+    {'o', '/'},      {'p', '0'}, {'q', '1'},    {'r', '2'},     {'s', '3'},     {'t', '4'},
+    {'u', '5'},      {'v', '6'}, {'w', '7'},    {'x', '8'},     {'y', '9'},
+};
+
+// The numbers of CSI n ~: editing keys (1 and 7 Home, 4 and 8 End on some
+// terminals) and F1 to F12.
+constexpr KeyMapEntry<int> TildeKeys[] = {
+    {1, KeyHome},  {2, KeyIns},   {3, KeyDel},   {4, KeyEnd},    {5, KeyPgUp},
+    {6, KeyPgDn},  {7, KeyHome},  {8, KeyEnd},   {11, KeyF[0]},  {12, KeyF[1]},
+    {13, KeyF[2]}, {14, KeyF[3]}, {15, KeyF[4]}, {17, KeyF[5]},  {18, KeyF[6]},
+    {19, KeyF[7]}, {20, KeyF[8]}, {21, KeyF[9]}, {23, KeyF[10]}, {24, KeyF[11]},
+};
+
+// The Linux console's F1 to F5: ESC [ [ A to E.
+constexpr KeyMapEntry<char> ConsoleFunctionKeys[] = {
+    {'A', KeyF[0]}, {'B', KeyF[1]}, {'C', KeyF[2]}, {'D', KeyF[3]}, {'E', KeyF[4]},
+};
+
+static_assert(Lookup(TildeKeys, 24) == KeyF[11] && !Lookup(TildeKeys, 16));
 
 // Scan codes of the letter keys A to Z, for Ctrl+letter.
 constexpr std::uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -202,31 +255,10 @@ void KeyDecoder::Character(char32_t cp) {
 }
 
 void KeyDecoder::ControlByte(std::uint8_t byte) {
-  switch (byte) {
-    case 0x00:
-      return;  // Ctrl+Space: no key of its own
-    case 0x08:
-    case 0x7F:
-      return Key(KeyBackspace);
-    case 0x09:
-      return Key(KeyTab);
-    case 0x0A:
-      return Key(KeyCtrlEnter);  // Ctrl+J: the one Ctrl+Enter every terminal can send
-    case 0x0D:
-      return Key(KeyEnter);
-    case 0x1B:
-      return Key(KeyEsc);
-    case 0x1C:
-      return Key(0x2B1C);
-    case 0x1D:
-      return Key(0x1B1D);
-    case 0x1E:
-      return Key(0x071E);
-    case 0x1F:
-      return Key(0x0C1F);
-    default:
-      return Key(static_cast<std::uint16_t>(LetterScan[byte - 1] << 8 | byte));
-  }
+  if (byte == 0x00) return;  // Ctrl+Space: no key of its own
+  // Ctrl+J (0x0A) is the one Ctrl+Enter every terminal can send.
+  if (const auto key = Lookup(ControlKeys, byte)) return Key(*key);
+  Key(static_cast<std::uint16_t>(LetterScan[byte - 1] << 8 | byte));
 }
 
 bool KeyDecoder::DecodeEscape() {
@@ -280,8 +312,7 @@ bool KeyDecoder::DecodeCsi() {
   if (pending_[2] == '[') {
     // The Linux console's F1 to F5: ESC [ [ A to E.
     if (pending_.size() < 4) return false;
-    const char c = pending_[3];
-    if (c >= 'A' && c <= 'E') Key(KeyF[c - 'A']);
+    if (const auto key = Lookup(ConsoleFunctionKeys, pending_[3])) Key(*key);
     return Consume(4), true;
   }
   std::size_t i = 2;
@@ -316,62 +347,9 @@ bool KeyDecoder::DecodeSs3() {
   if (i == pending_.size()) return DropIfOverlong();
   const char final = pending_[i];
   if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;
-  switch (final) {
-    case 'A':
-      Key(KeyUp);
-      break;
-    case 'B':
-      Key(KeyDown);
-      break;
-    case 'C':
-      Key(KeyRight);
-      break;
-    case 'D':
-      Key(KeyLeft);
-      break;
-    case 'H':
-      Key(KeyHome);
-      break;
-    case 'F':
-      Key(KeyEnd);
-      break;
-    case 'M':
-      Key(KeyEnter);  // keypad Enter
-      break;
-    case 'j':
-    case 'k':
-    case 'l':
-    case 'm':
-    case 'n':
-    case 'o':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-    case 'u':
-    case 'v':
-    case 'w':
-    case 'x':
-    case 'y':
-      // The keypad in application mode: * + , - . / and the digits.
-      Key(static_cast<std::uint16_t>(final - 'j' + '*'));
-      break;
-    case 'X':
-      Key('=');  // keypad =
-      break;
-    case 'I':
-      Key(KeyTab);  // keypad Tab
-      break;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      Key(KeyF[final - 'P']);
-      break;
-    default:
-      break;
-  }
+  auto key = Lookup(CursorFinals, final);
+  if (!key) key = Lookup(Ss3Finals, final);
+  if (key) Key(*key);
   return Consume(i + 1), true;
 }
 
@@ -422,19 +400,8 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
   if (marker != 0) return;  // replies to queries the program never makes
   // Cursor and function keys with Shift or Ctrl (CSI 1;5A) give the plain key.
   const int modifiers = arg(1, 1);
+  if (const auto key = Lookup(CursorFinals, final)) return KeyWithModifiers(*key, modifiers);
   switch (final) {
-    case 'A':
-      return KeyWithModifiers(KeyUp, modifiers);
-    case 'B':
-      return KeyWithModifiers(KeyDown, modifiers);
-    case 'C':
-      return KeyWithModifiers(KeyRight, modifiers);
-    case 'D':
-      return KeyWithModifiers(KeyLeft, modifiers);
-    case 'H':
-      return KeyWithModifiers(KeyHome, modifiers);
-    case 'F':
-      return KeyWithModifiers(KeyEnd, modifiers);
     case 'Z':
       return Key(KeyShiftTab);
     case 'P':
@@ -451,29 +418,8 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
       return;
   }
   const int code = arg(0, 0);
-  switch (code) {
-    case 1:
-    case 7:
-      return KeyWithModifiers(KeyHome, modifiers);
-    case 2:
-      return KeyWithModifiers(KeyIns, modifiers);
-    case 3:
-      return KeyWithModifiers(KeyDel, modifiers);
-    case 4:
-    case 8:
-      return KeyWithModifiers(KeyEnd, modifiers);
-    case 5:
-      return KeyWithModifiers(KeyPgUp, modifiers);
-    case 6:
-      return KeyWithModifiers(KeyPgDn, modifiers);
-    case 27:
-      return ModifiedKey(arg(2, 0), modifiers);  // xterm's modifyOtherKeys
-    default:
-      break;
-  }
-  if (code >= 11 && code <= 15) return KeyWithModifiers(KeyF[code - 11], modifiers);
-  if (code >= 17 && code <= 21) return KeyWithModifiers(KeyF[code - 12], modifiers);
-  if (code == 23 || code == 24) return KeyWithModifiers(KeyF[code - 13], modifiers);
+  if (code == 27) return ModifiedKey(arg(2, 0), modifiers);  // xterm's modifyOtherKeys
+  if (const auto key = Lookup(TildeKeys, code)) KeyWithModifiers(*key, modifiers);
 }
 
 void KeyDecoder::ModifiedKey(int code, int modifiers) {

@@ -44,6 +44,7 @@ const Case Cases[] = {
     {"\x1a", "2C1A"},
     {"\x01", "1E01"},
     {"\x00", ""},
+    {"\x1c\x1d\x1e\x1f", "2B1C 1B1D 071E 0C1F"},  // Ctrl+\ ] ^ _
     // code page 437 characters from UTF-8
     {"\xc3\xa9", "0082"},             // é
     {"\xe2\x96\x91", "00B0"},         // ░
@@ -94,6 +95,10 @@ const Case Cases[] = {
     {"\x1bOQ", "3C00"},
     {"\x1b[[E", "3F00"},
     {"\x1b[21~", "4400"},
+    {"\x1bOR\x1bOS", "3D00 3E00"},
+    {"\x1b[15~\x1b[17~", "3F00 4000"},  // F5, F6: 16 is no key
+    {"\x1b[16~", ""},
+    {"\x1b[23~\x1b[24~", "8500 8600"},  // F11, F12
     // modified keys as terminals with extended reporting send them
     {"\x1b[13;5u", "1C0A"},
     {"\x1b[27;5;13~", "1C0A"},
