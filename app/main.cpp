@@ -30,6 +30,8 @@ void PrintHelp() {
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
       "  FESTRA_FEASTS=table      moveable feasts only from the table of 1993 to 2000\n"
       "  NO_COLOR                 set to a non-empty value: the monochrome colours\n"
+      "  FESTRA_CHARSET=cp437     the code page 437 bytes themselves, or another\n"
+      "                           character set in place of the locale's\n"
       "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
       "                           where each printer port goes: a device or file\n"
       "                           path, or |command to pipe each job to a command\n\n"

@@ -112,7 +112,7 @@ bool RealTerminal::Open(std::string& error) {
   EnterTerminal();
   // Which cursor style to put back: xterm and others answer DECRQSS for
   // DECSCUSR. The console knows no such query; its default shape is put back.
-  if (!caps_.LinuxConsole) Write("\033P$q q\033\\");
+  if (caps_.AskCursorStyle) Write("\033P$q q\033\\");
   open_ = true;
   renderer_.Invalidate();
   UpdateSize();

@@ -30,6 +30,8 @@ TerminalCaps CapsFrom(const TerminalEnvironment& env) {
                          (t.substr(0, 6) == "screen" && env.Tmux == nullptr);
   caps.Mouse = !dumb && !gnuScreen;
   caps.ModifyOtherKeys = !dumb && !caps.LinuxConsole;
+  // The console and GNU screen know no DCS query and would show it as text.
+  caps.AskCursorStyle = !dumb && !caps.LinuxConsole && !gnuScreen;
   // Monochrome terminals: the dumb one, the DEC VT family, and the "-m"/"-mono"
   // variants that terminal descriptions use for no colours.
   const bool mono = dumb || t.substr(0, 2) == "vt" || EndsWith(t, "-m") || EndsWith(t, "-mono");

@@ -13,6 +13,7 @@ struct TerminalCaps {
   bool LinuxConsole = false;     // the Linux console's own sequences (cursor shape, bell pitch)
   bool Mouse = false;            // may report the mouse
   bool ModifyOtherKeys = false;  // may be asked to report Ctrl+Enter and the like
+  bool AskCursorStyle = false;   // may be asked its cursor style (DECRQSS); others print it
   bool Utf8() const { return Charset.kind() == TerminalCharset::Kind::Utf8; }
 };
 

@@ -107,6 +107,8 @@ TEST(TerminalCaps, FromTheEnvironment) {
     EXPECT_EQ(caps.LinuxConsole, c.console) << what;
     EXPECT_EQ(caps.Mouse, c.mouse) << what;
     EXPECT_EQ(caps.ModifyOtherKeys, c.modifyOtherKeys) << what;
+    // Asked where it can answer: wherever a mouse is, but the console.
+    EXPECT_EQ(caps.AskCursorStyle, c.mouse && !c.console) << what;
   }
 }
 

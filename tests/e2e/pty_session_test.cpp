@@ -39,6 +39,24 @@ TEST(PtySession, ReadsTextAndPaletteColoursOfCells) {
   EXPECT_EQ(d.bg, 8);
 }
 
+TEST(PtySession, ReadsALatin1TerminalAndTheDecGraphicsSet) {
+  struct Case {
+    bool latin1;
+    const char* bytes;  // printf's escapes
+    const char* shown;  // the row, as UTF-8
+  } cases[] = {
+      {true, "\\351t\\351 \\033(0lqkxj\\033(Bq", "\u00e9t\u00e9 \u250c\u2500\u2510\u2502\u2518q"},
+      {false, "\\303\\251 \\033(0lq\\033(Bq", "\u00e9 \u250c\u2500q"},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options = Shell(std::string("printf '\\033[2J\\033[H") + c.bytes + "'; sleep 5");
+    options.latin1 = c.latin1;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText(c.shown)) << c.bytes << "\n" << s.ScreenText();
+    EXPECT_EQ(s.FindText(c.shown), std::make_pair(1, 1));
+  }
+}
+
 TEST(PtySession, FollowsTerminalModesAndKeepsTheMainScreen) {
   PtySession s(
       Shell("printf 'before\\r\\n'; printf '\\033[?1049h\\033[?25l\\033[?1000h\\033[?1006h"
@@ -180,9 +198,9 @@ TEST(PtySession, SetsTheEnvironmentAndWorkingDirectory) {
 }
 
 TEST(PtySession, CursorKeysFollowTheApplicationCursorMode) {
-  PtySession s(Shell(
-      "stty -echo -icanon min 1; printf '\\033[?1hready\\r\\n';"
-      "dd bs=1 count=4 2>/dev/null | od -An -c; stty sane"));
+  PtySession s(
+      Shell("stty -echo -icanon min 1; printf '\\033[?1hready\\r\\n';"
+            "dd bs=1 count=4 2>/dev/null | od -An -c; stty sane"));
   ASSERT_TRUE(s.WaitForText("ready"));
   s.Press("Down").Press("F1");
   EXPECT_TRUE(s.WaitForText("033   O   B 033")) << s.ScreenText();

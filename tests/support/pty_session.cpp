@@ -200,7 +200,8 @@ void PtySession::StopWatchdog() {
 
 // --- the session ---
 
-PtySession::PtySession(PtyOptions options) : cols_(options.cols), rows_(options.rows) {
+PtySession::PtySession(PtyOptions options)
+    : latin1_(options.latin1), cols_(options.cols), rows_(options.rows) {
   if (options.argv.empty()) {
     const char* binary = std::getenv("FESTRA_BINARY");
     if (binary == nullptr || *binary == '\0') throw std::runtime_error("FESTRA_BINARY is not set");
@@ -340,7 +341,22 @@ void PtySession::Feed(const char* data, std::size_t len) {
   received_ += len;
   output_.append(data, len);
   ScanModes(data, len);
-  vterm_input_write(emu_->vt, data, len);
+  if (latin1_) {
+    // The emulator reads UTF-8: each Latin-1 byte as its character.
+    std::string utf8;
+    for (std::size_t i = 0; i < len; ++i) {
+      const auto c = static_cast<unsigned char>(data[i]);
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    vterm_input_write(emu_->vt, utf8.data(), utf8.size());
+  } else {
+    vterm_input_write(emu_->vt, data, len);
+  }
   FlushReplies();
 }
 

@@ -70,6 +70,10 @@ struct PtyOptions {
   std::map<std::string, std::optional<std::string>> env;
   // The watchdog kills the program this long after the start.
   Millis limit{60000};
+  // The terminal shows ISO-8859-1 instead of UTF-8: every byte from 0x80 is
+  // the Latin-1 character of that number (the DEC special graphics set works
+  // in both).
+  bool latin1 = false;
 };
 
 // One cell of the emulated screen.
@@ -175,6 +179,7 @@ class PtySession {
   void StopWatchdog();
 
   std::unique_ptr<Emulator> emu_;
+  bool latin1_ = false;
   int master_ = -1;
   pid_t pid_ = -1;
   int cols_;
