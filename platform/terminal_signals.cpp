@@ -165,7 +165,10 @@ void InstallTerminalSignals(const TerminalHandover& handover) {
   // error, instead of the signal ending the program with a file half-written;
   // a reader that has gone (a print command that ended) is a write error too.
   Ignore(SIGXFSZ);
+  // SIGPIPE stays ignored for good, process-wide, as the printer ports also
+  // keep it from their first use on: it is not put back with the others.
   Ignore(SIGPIPE);
+  handled[SIGPIPE] = false;
 }
 
 void RemoveTerminalSignals() {

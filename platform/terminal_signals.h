@@ -34,7 +34,8 @@ struct TerminalHandover {
 // - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
 // - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the
 //   write error that the program reports or stops with;
-// - SIGPIPE: ignored, so that a reader that has gone is a write error.
+// - SIGPIPE: ignored, so that a reader that has gone is a write error; it
+//   stays ignored after RemoveTerminalSignals, as the printer ports want it.
 void InstallTerminalSignals(const TerminalHandover& handover);
 // New bytes that give the screen back, once the terminal has told what to put back.
 void SetLeaveBytes(const std::string& leave);
