@@ -234,6 +234,32 @@ TEST(RealTerminal, TakesAndGivesBackTheTerminal) {
   close(slave);
 }
 
+TEST(RealTerminal, CursorShapeChangesOnlyWhereTheStyleFoundCanBePutBack) {
+  const CursorState insert{.Col = 3, .Row = 4, .Visible = true, .Insert = true};
+  for (const char* reply : {"", "\033P1$r2 q\033\\"}) {
+    SCOPED_TRACE(*reply ? "answered" : "no answer");
+    Pty pty(80, 25);
+    const int slave = pty.OpenSlave();
+    {
+      RealTerminal term(slave, slave, Xterm);
+      std::string error;
+      ASSERT_TRUE(term.Open(error)) << error;
+      EXPECT_TRUE(Contains(pty.Take("\033P$q q\033\\"), "\033P$q q\033\\"));  // DECRQSS
+      pty.Type(std::string(reply) + "x");
+      auto in = term.ReadInput(true);
+      ASSERT_TRUE(in);
+      EXPECT_EQ(in->Bios, 'x');  // the reply is no key
+      term.Present(Shaded(), insert);
+      EXPECT_EQ(Contains(pty.Take("\033[?25h"), "\033[1 q"), *reply != '\0');
+    }
+    const std::string leave = pty.Take("\033[?25h");
+    // The style reported, or no style sequence at all.
+    EXPECT_EQ(Contains(leave, " q"), *reply != '\0');
+    EXPECT_EQ(Contains(leave, "\033[2 q"), *reply != '\0');
+    close(slave);
+  }
+}
+
 TEST(RealTerminal, SmallWindowShowsANoticeUntilItGrows) {
   Pty pty(80, 24);
   const int slave = pty.OpenSlave();
