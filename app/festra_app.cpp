@@ -4,7 +4,7 @@
 #include "config/config_file.h"
 #include "config/dialogs/config_editor.h"
 #include "holidays/holiday_options_menu.h"
-#include "print/printer_setup_dialog.h"
+#include "print/dialogs/printer_setup_dialog.h"
 #include "swap/dialogs/swap_editor.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"

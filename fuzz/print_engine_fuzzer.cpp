@@ -10,8 +10,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "print/print_engine.h"
-#include "print/print_job.h"
+#include "print/dialogs/print_engine.h"
+#include "print/dialogs/print_job.h"
+#include "print/dialogs/printer_file_reports.h"
 #include "print/printer_code_expansion.h"
 #include "print/printer_files.h"
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "print/dialogs/printer_file_reports.h"
+#include "print/dialogs/printer_menu.h"
+#include "print/dialogs/printer_setup_dialog.h"
 #include "print/printer_files.h"
-#include "print/printer_menu.h"
-#include "print/printer_setup_dialog.h"
 #include "print/run_state.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "holidays/printed_holiday_list.h"
 
-#include "print/print_job.h"
+#include "print/dialogs/print_job.h"
 #include "util/date.h"
 #include "util/num2str.h"
 #include "util/strings.h"

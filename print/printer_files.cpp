@@ -4,7 +4,6 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
-#include "tui/messages.h"
 #include "util/byte_fields.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
@@ -175,80 +174,72 @@ void SavePrinterSettings() {
   if (err != DosOk) RuntimeErrorStop(err);
 }
 
-void LoadPrinterCodes() {
+PrinterFileRead ReadPrinterCodes() {
+  PrinterFileRead read;
   for (auto& entry : CurrentPrinterCodes.Entries) entry.clear();
   CurrentPrinterCodes.Entry(CodeFormFeed) = "\x0C";
   if (!FileExists(PrinterCodesFile)) {
-    ShowMessage("Unable to find Printer.Cde");
-    return;
+    read.Missing = true;
+    return read;
   }
-  // Open, position, read and close each report their own failure and the next
-  // step is tried all the same (on a file that did not open each one fails).
+  // On a file that did not open every later step fails too.
   DosFile file;
   IoError err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
-  if (err != DosOk) ShowIoError(err);
+  if (err) read.Errors.push_back(err);
   const std::int16_t record = CurrentPrinterSettings.CodeRecord;
   // A negative record number cannot be reached; reading on from the start of
   // the file would give another printer's codes.
   err = record < 0 ? DosSeekError
                    : file.Seek(static_cast<std::uint64_t>(record) * PrinterCodeRecordSize);
-  if (err != DosOk) ShowIoError(err);
+  if (err) read.Errors.push_back(err);
   if (record >= 0) {
     std::array<std::uint8_t, PrinterCodeRecordSize> bytes{};
     std::size_t got = 0;
     err = file.Read(bytes.data(), bytes.size(), got);
-    if (err == DosOk && got < bytes.size()) err = DosDiskReadError;
-    if (err == DosOk) PrinterCodeBuffer = bytes;
-    if (err != DosOk) ShowIoError(err);
+    if (!err && got < bytes.size()) err = DosDiskReadError;
+    if (!err) PrinterCodeBuffer = bytes;
+    if (err) read.Errors.push_back(err);
   }
   err = file.IsOpen() ? file.Close() : DosFileNotOpen;
-  if (err != DosOk) ShowIoError(err);
+  if (err) read.Errors.push_back(err);
 
   const PrinterCodeRecord codes = DecodePrinterCodeRecord(PrinterCodeBuffer);
   for (int k = 1; k <= PrinterCodeEntries; ++k) {
     if (codes.Slots[k - 1].Start != 0) CurrentPrinterCodes.Entry(k) = SlotCode(codes, k);
   }
+  return read;
 }
 
-bool CheckPrinterFiles() {
-  bool ok = true;
-  if (!FileExists(PrinterNamesFile)) {
-    ShowMessage("Unable to find Printer.Nme");
-    ok = false;
-  }
-  if (!FileExists(PrinterCodesFile)) {
-    ShowMessage("Unable to find Printer.Cde");
-    ok = false;
-  }
-  return ok;
+PrinterFilesFound FindPrinterFiles() {
+  return {.Names = FileExists(PrinterNamesFile), .Codes = FileExists(PrinterCodesFile)};
 }
 
-bool ReadPrinterNames(PrinterNameList& list) {
+PrinterFileRead ReadPrinterNameFile(PrinterNameList& list) {
+  PrinterFileRead read;
   list.Bytes.clear();
   list.Count = 0;
   DosFile file;
-  IoError err = file.Open(PrinterNamesFile, DosFile::Mode::Read);
-  if (err != DosOk) {
+  if (const IoError err = file.Open(PrinterNamesFile, DosFile::Mode::Read)) {
     // Nothing can be read from a file that did not open.
-    ShowIoError(err);
-    return false;
+    read.Errors.push_back(err);
+    return read;
   }
   std::uint64_t size = 0;
-  err = file.Size(size);
-  if (err != DosOk) ShowIoError(err);
+  if (const IoError err = file.Size(size)) read.Errors.push_back(err);
   if (size == 0 || size > SIZE_MAX || !Reserve(list.Bytes, static_cast<std::size_t>(size))) {
     file.Close();
     list.Bytes.clear();
-    ShowMessage("Unable to allocate enough memory for sorting routine.");
-    return false;
+    read.NoMemory = true;
+    return read;
   }
   std::size_t got = 0;
-  err = file.Read(list.Bytes.data(), list.Bytes.size(), got);
-  if (err == DosOk && got < list.Bytes.size()) err = DosDiskReadError;
-  if (err != DosOk) ShowIoError(err);
+  IoError err = file.Read(list.Bytes.data(), list.Bytes.size(), got);
+  if (!err && got < list.Bytes.size()) err = DosDiskReadError;
+  if (err) read.Errors.push_back(err);
   file.Close();
   list.Count = static_cast<int>(std::min<std::size_t>(got / PrinterNameRecordSize, INT32_MAX));
-  return true;
+  read.Kept = true;
+  return read;
 }
 
 }  // namespace festra

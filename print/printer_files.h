@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
+
 namespace festra {
 
 inline const char* const PrinterDefaultsFile = "Printer.Dft";
@@ -141,11 +143,29 @@ struct PrinterNameList {
 void LoadPrinterSettings();
 // Writes CurrentPrinterSettings over Printer.Dft. A file error stops the program.
 void SavePrinterSettings();
-// Rebuilds CurrentPrinterCodes from the Printer.Cde record that the settings name.
-void LoadPrinterCodes();
-// True when both Printer.Nme and Printer.Cde exist; tells the user of each one missing.
-[[nodiscard]] bool CheckPrinterFiles();
-// The whole of Printer.Nme; false (nothing kept) after telling the user why.
-[[nodiscard]] bool ReadPrinterNames(PrinterNameList& list);
+// What reading one of the printer files met, in the order it met it.
+struct PrinterFileRead {
+  bool Missing = false;         // the file is not there (Printer.Cde)
+  std::vector<IoError> Errors;  // each failed step, in order
+  bool NoMemory = false;        // Printer.Nme: empty, or more than memory holds
+  bool Kept = false;            // Printer.Nme: the list holds what was read
+};
+
+// Rebuilds CurrentPrinterCodes from the Printer.Cde record that the settings
+// name: the form feed alone when the file is missing. Open, position, read and
+// close each give their failure and the next step is tried all the same; a
+// record that cannot be read leaves the one last read.
+[[nodiscard]] PrinterFileRead ReadPrinterCodes();
+
+struct PrinterFilesFound {
+  bool Names = false;  // Printer.Nme
+  bool Codes = false;  // Printer.Cde
+};
+[[nodiscard]] PrinterFilesFound FindPrinterFiles();
+
+// The whole of Printer.Nme into `list`. Nothing is kept when it does not open
+// (its error) or when it is empty or too big (NoMemory); a failed size or read
+// is given and what came is kept.
+[[nodiscard]] PrinterFileRead ReadPrinterNameFile(PrinterNameList& list);
 
 }  // namespace festra

@@ -12,7 +12,7 @@
 
 #include "core/cp437.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
+#include "print/printer_form_layout.h"
 #include "tui/window_file.h"
 #include "util/strings.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "holidays/tests/holiday_fixtures.h"
-#include "print/print_job.h"
+#include "print/dialogs/print_job.h"
 #include "util/date.h"
 
 namespace festra {

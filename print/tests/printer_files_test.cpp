@@ -2,21 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "platform/program_stop.h"
-#include "print/tests/print_test_support.h"
+#include "print/run_state.h"
+#include "tests/support/scratch_dir.h"
 #include "util/memory.h"
 
 namespace festra {
 namespace {
 
-using testing::AppendBytes;
-using testing::ExpectMessage;
 using testing::ReadBytes;
-using testing::ResetUserInterface;
-using testing::ScriptedTerminal;
 using testing::WriteBytes;
 
-using PrinterFiles = testing::PrintTest;
+// Each test in a fresh scratch directory, with the printer state as a run starts.
+class PrinterFiles : public testing::InScratchDir {
+ protected:
+  void SetUp() override {
+    InScratchDir::SetUp();
+    ResetPrintState();
+  }
+};
 
 TEST(PrinterRecords, SettingsFieldsSitAtTheirOffsets) {
   PrinterSettings s;
@@ -152,7 +159,10 @@ TEST_F(PrinterFiles, ShortOrUnreadableDefaultsFileStops) {
 // Printer.Cde with the given records.
 void WriteCodeFile(const std::vector<PrinterCodeRecord>& records) {
   std::vector<std::uint8_t> bytes;
-  for (const auto& r : records) AppendBytes(bytes, EncodePrinterCodeRecord(r));
+  for (const auto& r : records) {
+    const auto record = EncodePrinterCodeRecord(r);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
   WriteBytes("Printer.Cde", bytes);
 }
 
@@ -169,10 +179,8 @@ TEST_F(PrinterFiles, CodesComeFromTheChosenRecord) {
   std::copy(std::begin(pool), std::end(pool), escp.Pool.begin());
   WriteCodeFile({plain, escp});
 
-  ResetUserInterface();
-  ScriptedTerminal term;
   CurrentPrinterSettings.CodeRecord = 1;
-  LoadPrinterCodes();
+  EXPECT_TRUE(ReadPrinterCodes().Errors.empty());
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x1B\x0C");
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn),
             "\x1B"
@@ -185,71 +193,9 @@ TEST_F(PrinterFiles, CodesComeFromTheChosenRecord) {
   EXPECT_EQ(CurrentPrinterCodes.Entry(16), "\x1B");
 
   CurrentPrinterSettings.CodeRecord = 0;
-  LoadPrinterCodes();
+  EXPECT_TRUE(ReadPrinterCodes().Errors.empty());
   EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x0C");
   for (int k = 2; k <= PrinterCodeEntries; ++k) EXPECT_EQ(CurrentPrinterCodes.Entry(k), "") << k;
-  EXPECT_EQ(term.Snapshots().size(), 0u);  // nothing to report
-}
-
-TEST_F(PrinterFiles, UnreadableCodeRecordKeepsTheRecordLastRead) {
-  PrinterCodeRecord r;
-  r.Slots[1] = {1, 1};
-  r.Pool[0] = 'B';
-  WriteCodeFile({r});
-  ResetUserInterface();
-  ScriptedTerminal term;
-  CurrentPrinterSettings.CodeRecord = 0;
-  LoadPrinterCodes();
-  ASSERT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
-
-  ExpectMessage(term, "Disk Read Error!", ' ');
-  CurrentPrinterSettings.CodeRecord = 5;  // past the end of the file
-  LoadPrinterCodes();
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x0C");
-
-  ExpectMessage(term, "Disk Seek Error!", ' ');
-  CurrentPrinterSettings.CodeRecord = -1;
-  LoadPrinterCodes();
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
-  EXPECT_TRUE(term.ScriptDone());
-
-  // A file that cannot be opened: open, position, read and close each tell.
-  std::filesystem::remove("Printer.Cde");
-  std::filesystem::create_directory("Printer.Cde");
-  ExpectMessage(term, "File Access Denied!", ' ');
-  for (int step = 0; step < 3; ++step) ExpectMessage(term, "File Not Open!", ' ');
-  CurrentPrinterSettings.CodeRecord = 0;
-  LoadPrinterCodes();
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "B");
-  EXPECT_TRUE(term.ScriptDone());
-}
-
-TEST_F(PrinterFiles, MissingCodeFileLeavesTheFormFeedOnly) {
-  ResetUserInterface();
-  ScriptedTerminal term;
-  CurrentPrinterCodes.Entry(CodeBoldOn) = "old";
-  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
-  LoadPrinterCodes();
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeFormFeed), "\x0C");
-  EXPECT_EQ(CurrentPrinterCodes.Entry(CodeBoldOn), "");
-  EXPECT_TRUE(term.ScriptDone());
-}
-
-TEST_F(PrinterFiles, CheckTellsOfEachMissingFileInOrder) {
-  ResetUserInterface();
-  ScriptedTerminal term;
-  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
-  ExpectMessage(term, "Unable to find Printer.Cde", ' ');
-  EXPECT_FALSE(CheckPrinterFiles());
-  EXPECT_TRUE(term.ScriptDone());
-
-  WriteBytes("Printer.Cde", {});
-  ExpectMessage(term, "Unable to find Printer.Nme", ' ');
-  EXPECT_FALSE(CheckPrinterFiles());
-  WriteBytes("Printer.Nme", {});
-  EXPECT_TRUE(CheckPrinterFiles());
-  EXPECT_TRUE(term.ScriptDone());
 }
 
 TEST_F(PrinterFiles, NameFileRecordCounts) {
@@ -263,30 +209,40 @@ TEST_F(PrinterFiles, NameFileRecordCounts) {
     bytes[1] = 'A';
     WriteBytes("Printer.Nme", bytes);
     PrinterNameList list;
-    ASSERT_TRUE(ReadPrinterNames(list)) << c.Size;
+    ASSERT_TRUE(ReadPrinterNameFile(list).Kept) << c.Size;
     EXPECT_EQ(list.Count, c.Count) << c.Size;
     EXPECT_EQ(list.Bytes.size(), c.Size);
   }
 }
 
-TEST_F(PrinterFiles, NameFileFailures) {
-  ResetUserInterface();
-  ScriptedTerminal term;
+// What the reads give back, step by step: the dialogs tell it in this order.
+TEST_F(PrinterFiles, ReadsGiveEachFailureInOrder) {
+  PrinterCodeRecord r;
+  r.Slots[1] = {1, 1};
+  r.Pool[0] = 'B';
+  WriteCodeFile({r});
+  CurrentPrinterSettings.CodeRecord = 5;  // past the end of the file
+  EXPECT_EQ(ReadPrinterCodes().Errors, std::vector<IoError>{DosDiskReadError});
+  CurrentPrinterSettings.CodeRecord = -1;
+  EXPECT_EQ(ReadPrinterCodes().Errors, std::vector<IoError>{DosSeekError});
+
+  std::filesystem::remove("Printer.Cde");
+  EXPECT_TRUE(ReadPrinterCodes().Missing);
+  std::filesystem::create_directory("Printer.Cde");
+  CurrentPrinterSettings.CodeRecord = 0;
+  EXPECT_EQ(ReadPrinterCodes().Errors, (std::vector<IoError>{DosAccessDenied, DosFileNotOpen,
+                                                             DosFileNotOpen, DosFileNotOpen}));
+
   PrinterNameList list;
-  ExpectMessage(term, "File Not Found!", ' ');
-  EXPECT_FALSE(ReadPrinterNames(list));
-
+  PrinterFileRead names = ReadPrinterNameFile(list);
+  EXPECT_EQ(names.Errors, std::vector<IoError>{DosFileNotFound});
+  EXPECT_FALSE(names.Kept);
   WriteBytes("Printer.Nme", {});
-  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.", ' ');
-  EXPECT_FALSE(ReadPrinterNames(list));
-
-  WriteBytes("Printer.Nme", std::vector<std::uint8_t>(53, 0));
-  FailAllocationAfter(0);
-  ExpectMessage(term, "Unable to allocate enough memory for sorting routine.", ' ');
-  EXPECT_FALSE(ReadPrinterNames(list));
-  EXPECT_TRUE(list.Bytes.empty());
-  EXPECT_TRUE(term.ScriptDone());
-  ClearAllocationFailure();
+  names = ReadPrinterNameFile(list);
+  EXPECT_TRUE(names.NoMemory);
+  EXPECT_FALSE(names.Kept);
+  EXPECT_EQ(FindPrinterFiles().Names, true);
+  EXPECT_EQ(FindPrinterFiles().Codes, true);  // the directory is found
 }
 
 }  // namespace

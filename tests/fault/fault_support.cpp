@@ -13,7 +13,7 @@
 #include "holidays/holiday_file.h"
 #include "platform/program_stop.h"
 #include "print/printer_files.h"
-#include "print/printer_menu.h"
+#include "print/dialogs/printer_menu.h"
 #include "swap/swap_file.h"
 #include "tests/support/scripted_terminal.h"
 

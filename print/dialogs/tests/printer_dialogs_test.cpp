@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "print/port_value_menus.h"
-#include "print/print_options_dialog.h"
+#include "print/dialogs/port_value_menus.h"
+#include "print/dialogs/print_options_dialog.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
-#include "print/printer_setup_dialog.h"
-#include "print/tests/print_test_support.h"
+#include "print/dialogs/printer_form.h"
+#include "print/dialogs/printer_setup_dialog.h"
+#include "print/dialogs/tests/print_test_support.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/memory.h"

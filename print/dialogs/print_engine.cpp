@@ -1,4 +1,4 @@
-#include "print/print_engine.h"
+#include "print/dialogs/print_engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include "platform/dos_file.h"
 #include "platform/printer_port.h"
 #include "platform/program_stop.h"
-#include "print/print_options_dialog.h"
+#include "print/dialogs/print_options_dialog.h"
 #include "print/printer_code_expansion.h"
 #include "print/printer_files.h"
 #include "tui/colour_scheme.h"

@@ -3,9 +3,10 @@
 
 #include <filesystem>
 
+#include "print/dialogs/printer_file_reports.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
-#include "print/tests/print_test_support.h"
+#include "print/dialogs/printer_form.h"
+#include "print/dialogs/tests/print_test_support.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "tui/window_file.h"

@@ -1,8 +1,8 @@
-#include "print/serial_settings_dialog.h"
+#include "print/dialogs/serial_settings_dialog.h"
 
-#include "print/port_value_menus.h"
+#include "print/dialogs/port_value_menus.h"
+#include "print/dialogs/printer_form.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
 #include "tui/colour_scheme.h"
 #include "tui/form_field_cycle.h"
 #include "tui/window_file.h"

@@ -1,9 +1,9 @@
-#include "print/port_value_menus.h"
+#include "print/dialogs/port_value_menus.h"
 
 #include <initializer_list>
 
+#include "print/dialogs/printer_form.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"

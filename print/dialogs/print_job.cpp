@@ -1,11 +1,12 @@
-#include "print/print_job.h"
+#include "print/dialogs/print_job.h"
 
 #include <string>
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
 #include "platform/spool_file.h"
-#include "print/print_engine.h"
+#include "print/dialogs/print_engine.h"
+#include "print/dialogs/printer_file_reports.h"
 #include "print/printer_files.h"
 #include "tui/messages.h"
 

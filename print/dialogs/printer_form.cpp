@@ -1,4 +1,4 @@
-#include "print/printer_form.h"
+#include "print/dialogs/printer_form.h"
 
 #include "print/printer_files.h"
 #include "tui/colour_scheme.h"

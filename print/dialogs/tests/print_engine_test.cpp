@@ -1,4 +1,4 @@
-#include "print/print_engine.h"
+#include "print/dialogs/print_engine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "platform/printer_port.h"
-#include "print/print_job.h"
+#include "print/dialogs/print_job.h"
 #include "print/printer_code_expansion.h"
 #include "print/printer_files.h"
-#include "print/tests/print_test_support.h"
+#include "print/dialogs/tests/print_test_support.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/strings.h"

@@ -1,8 +1,9 @@
-#include "print/print_options_dialog.h"
+#include "print/dialogs/print_options_dialog.h"
 
+#include "print/dialogs/printer_file_reports.h"
+#include "print/dialogs/printer_form.h"
+#include "print/dialogs/printer_setup_dialog.h"
 #include "print/printer_files.h"
-#include "print/printer_form.h"
-#include "print/printer_setup_dialog.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
 #include "tui/key_help.h"

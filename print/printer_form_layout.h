@@ -1,11 +1,9 @@
 // The two printer forms of fPrint.WIN: the printer form (window 0) and the
-// serial form (window 1), and the values the dialogs write into them.
+// serial form (window 1), and where their values go. The sample generator
+// paints the forms to this layout; the dialogs write the values into it.
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "tui/window_file.h"
 
 namespace festra {
 
@@ -27,19 +25,5 @@ constexpr int PrinterValueWidth[5] = {0, 40, 3, 2, 4};
 constexpr int SerialValueCol[5] = {48, 59, 59, 59, 59};
 constexpr int SerialValueRow[5] = {7, 9, 10, 11, 12};
 constexpr int SerialValueWidth[5] = {4, 5, 4, 6, 3};
-
-// The screen under the printer form, shared by the set-up and the dialog before printing.
-extern WindowSaveArea PrinterWindowSave;
-
-// The texts of the serial values (1-based as stored); empty when not set.
-std::string BaudRateText(std::uint8_t value);
-std::string ParityText(std::uint8_t value);
-std::string DataBitsText(std::uint8_t value);
-std::string StopBitsText(std::uint8_t value);
-
-// Writes value `number` (1..4; 0 = all four) of the printer form in `attr`.
-void ShowPrinterSetting(int number, std::uint8_t attr);
-// Writes value `number` (1..4; 0 = the port name and all four) of the serial form.
-void ShowSerialSetting(int number, std::uint8_t attr);
 
 }  // namespace festra

@@ -1,7 +1,8 @@
-#include "print/printer_menu.h"
+#include "print/dialogs/printer_menu.h"
 
 #include <algorithm>
 
+#include "print/dialogs/printer_file_reports.h"
 #include "tui/messages.h"
 #include "util/memory.h"
 
