@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dos_file.h"
+#include "platform/file_rewrite.h"
 #include "platform/program_stop.h"
 #include "util/file_exists.h"
 
@@ -21,27 +22,36 @@ void StopOnError(IoError err) {
 
 }  // namespace
 
-void LoadSwapFile(SwapDatabase& db) {
+void LoadSwapFile(SwapDatabase& db, FileStamp* stamp) {
   auto bytes = std::make_unique<SwapBytes>();
   bytes->fill(0);
+  FileStamp loaded;
   if (!FileExists(SwapFileName)) {
     // The swapper finds a file from now on, whether or not the user saves.
-    StopOnError(ReplaceFileContents(SwapFileName, *bytes, false));
+    const RewriteResult made = RewriteFile(SwapFileName, *bytes, TailRule::Cut);
+    StopOnError(made.Error);
+    loaded = made.Stamp;
   } else {
     DosFile file;
     StopOnError(file.Open(SwapFileName, DosFile::Mode::Read));
     std::size_t got = 0;
     // A failed or short read keeps what came; the rest stays zero.
     (void)file.Read(bytes->data(), bytes->size(), got);
+    (void)StampOpenFile(file, std::span<const std::uint8_t>(bytes->data(), got), loaded);
     StopOnError(file.Close());
   }
+  if (stamp != nullptr) *stamp = loaded;
   db = DecodeSwapDatabase(*bytes);
 }
 
-void SaveSwapFile(const SwapDatabase& db) {
+SaveOutcome SaveSwapFile(const SwapDatabase& db, FileStamp* stamp) {
   auto bytes = std::make_unique<SwapBytes>();
   EncodeSwapDatabase(db, *bytes);
-  StopOnError(ReplaceFileContents(SwapFileName, *bytes, true));
+  const RewriteResult r = RewriteFile(SwapFileName, *bytes, TailRule::Keep, stamp);
+  if (r.Changed) return SaveOutcome::Changed;
+  StopOnError(r.Error);
+  if (stamp != nullptr) *stamp = r.Stamp;
+  return SaveOutcome::Saved;
 }
 
 void CompactSwapScreens(SwapDatabase& db, int n) {

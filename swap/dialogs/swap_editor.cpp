@@ -12,6 +12,7 @@
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/prompt_box.h"
+#include "tui/shared_file_messages.h"
 #include "util/memory.h"
 #include "util/num2str.h"
 #include "util/strings.h"
@@ -139,7 +140,11 @@ void EditSwapDatabase() {
     return;
   }
   SwapDatabase& db = working[0];
-  LoadSwapFile(db);
+  FileStamp stamp;
+  LoadSwapFile(db, &stamp);
+  // A second festra in this editor would overwrite this one's saves.
+  FileLock lock;
+  if (!LockForDialog(lock, SwapFileName)) return;
   old[0] = db;
 
   MenuItems items;
@@ -170,7 +175,15 @@ void EditSwapDatabase() {
         choice = 0;
         continue;
       }
-      if (action == LeaveAction::Save) SaveSwapFile(db);
+      if (action == LeaveAction::Save && SaveSwapFile(db, &stamp) == SaveOutcome::Changed) {
+        // Another program's change wins; the editor goes on with it.
+        ShowFileChanged(SwapFileName);
+        LoadSwapFile(db, &stamp);
+        old[0] = db;
+        changed = false;
+        choice = 0;
+        continue;
+      }
       if (action == LeaveAction::Discard) db = old[0];
       break;
     }

@@ -272,32 +272,29 @@ TEST_F(WriteFault, SwapFileRemovedWhileEditorOpenIsWrittenAnew) {
   EXPECT_EQ(TemporaryFiles(dir_.Path()), std::vector<std::string>{});
 }
 
-TEST_F(WriteFault, SwapFileReplacedWhileEditorOpenIsLeftOrOverwrittenWhole) {
+// Another program replaced FESTRA.SWP while the editor had it: leaving writes
+// nothing, and a save writes nothing either but says so.
+TEST_F(WriteFault, SwapFileReplacedWhileEditorOpenIsLeftAlone) {
   const Bytes other(SwapDatabaseSize, 0);
-  // Leaving without a change writes nothing: the other process's file stays.
-  {
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "leave");
+    LayOutDataFiles(dir_.Path());
     std::string why;
     auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
     ASSERT_TRUE(s) << why;
     WriteBytes(dir_.Path() / "FESTRA.SWP", other);
+    if (save) {
+      ToggleFirstTarget(*s);
+      SaveSwap(*s);
+      WAIT_FOR_TEXT(*s, "FESTRA.SWP was changed elsewhere! Not saved, loaded again.");
+      s->Press("Enter");
+    }
     s->Press("Esc");
     ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
     s->Press("Esc");
     EXPECT_EQ(s->WaitExit().code, 0);
     EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.SWP"), other);
   }
-  // A save writes what the editor holds, whole.
-  LayOutDataFiles(dir_.Path());
-  std::string why;
-  auto s = StartIn(dir_.Path(), AreaNamed("swap database"), why);
-  ASSERT_TRUE(s) << why;
-  WriteBytes(dir_.Path() / "FESTRA.SWP", other);
-  ToggleFirstTarget(*s);
-  SaveSwap(*s);
-  ASSERT_TRUE(BackInMainMenu(*s)) << s->ScreenText();
-  EXPECT_EQ(ReadBytes(dir_.Path() / "FESTRA.SWP"), SwapWithFirstTargetOff());
-  s->Press("Esc");
-  EXPECT_EQ(s->WaitExit().code, 0);
 }
 
 TEST_F(WriteFault, HolidayFileRemovedWhileOptionsOpenIsWrittenAnew) {
