@@ -1,6 +1,8 @@
 #include "config/config_file.h"
 
 #include "platform/dos_file.h"
+#include "platform/file_rewrite.h"
+#include "platform/file_stamp.h"
 #include "platform/program_stop.h"
 #include "util/file_exists.h"
 #include "util/scramble.h"
@@ -10,6 +12,9 @@ namespace festra {
 ConfigRecord Config;
 
 namespace {
+
+// FESTRA.INI as last loaded or saved: a save checks that nobody changed it since.
+FileStamp configStamp;
 
 constexpr ScrambledText SysopNameDefault("Your Sysop Name");
 constexpr ScrambledText BbsNameDefault("Your BBS Name");
@@ -22,7 +27,9 @@ void FillIfEmpty(std::string& field, const std::string& text, std::size_t max) {
 // any failure here is one the program cannot go on from.
 void CreateConfigFile() {
   const ConfigBytes bytes = EncodeConfigRecord(Config);
-  if (const auto err = ReplaceFileContents(ConfigFileName, bytes, false)) RuntimeErrorStop(err);
+  const RewriteResult made = RewriteFile(ConfigFileName, bytes, TailRule::Cut);
+  if (made.Error) RuntimeErrorStop(made.Error);
+  configStamp = made.Stamp;
 }
 
 }  // namespace
@@ -57,18 +64,23 @@ void LoadConfig() {
   ConfigBytes bytes{};
   std::size_t got = 0;
   (void)file.Read(bytes.data(), bytes.size(), got);
+  (void)StampOpenFile(file, std::span<const std::uint8_t>(bytes.data(), got), configStamp);
   if (const auto err = file.Close()) RuntimeErrorStop(err);
   Config = DecodeConfigRecord(bytes);
 }
 
-IoError SaveConfig() {
+SaveResult SaveConfig() {
   if (!FileExists(ConfigFileName)) {
     FillConfigDefaults();
     CreateConfigFile();
-    return DosOk;
+    return {};
   }
   const ConfigBytes bytes = EncodeConfigRecord(Config);
-  return ReplaceFileContents(ConfigFileName, bytes, true);
+  const RewriteResult r = RewriteFile(ConfigFileName, bytes, TailRule::Keep, &configStamp);
+  if (r.Changed) return {SaveOutcome::Changed, DosOk};
+  if (r.Error) return {SaveOutcome::Failed, r.Error};
+  configStamp = r.Stamp;
+  return {};
 }
 
 }  // namespace festra

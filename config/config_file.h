@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "platform/file_stamp.h"
 #include "platform/io_error.h"
 
 namespace festra {
@@ -23,9 +24,11 @@ void LoadConfig();
 void FillConfigDefaults();
 
 // Writes the record over the start of FESTRA.INI (bytes behind it are kept); a
-// failed write gives its error and leaves the old file whole. A file removed
-// while the program ran is created again with the defaults filled in.
-[[nodiscard]] IoError SaveConfig();
+// failed write gives its error (Failed) and leaves the old file whole. A file
+// removed while the program ran is created again with the defaults filled in.
+// A file that another program changed since it was loaded or saved is not
+// written (Changed).
+[[nodiscard]] SaveResult SaveConfig();
 
 // The built-in names, unscrambled.
 std::string DefaultSysopName();

@@ -52,6 +52,11 @@ enum class SaveOutcome {
   Failed,   // the error has been reported
 };
 
+struct SaveResult {
+  SaveOutcome Outcome = SaveOutcome::Saved;
+  IoError Error{};  // why it Failed
+};
+
 // Compares the file `name` reaches now with the stamp.
 FileState CheckFileStamp(const std::string& name, const FileStamp& stamp);
 

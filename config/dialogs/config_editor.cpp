@@ -9,6 +9,7 @@
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/prompt_box.h"
+#include "tui/shared_file_messages.h"
 #include "util/memory.h"
 #include "util/strings.h"
 
@@ -134,7 +135,10 @@ void ChooseBbsPackage() {
 }
 
 void EditConfiguration() {
-  const ConfigRecord copy = Config;
+  // A second festra in this editor would overwrite this one's saves.
+  FileLock lock;
+  if (!LockForDialog(lock, ConfigFileName)) return;
+  ConfigRecord copy = Config;
   bool changed = false;
   std::uint16_t selection = 0;
   MenuMaxRows = 13;
@@ -161,7 +165,17 @@ void EditConfiguration() {
             selection = 0;
             break;
           case LeaveAction::Save:
-            if (const IoError err = SaveConfig()) ShowIoError(err);
+            if (const SaveResult saved = SaveConfig(); saved.Outcome == SaveOutcome::Changed) {
+              // Another program's change wins; the editor goes on with it.
+              ShowFileChanged(ConfigFileName);
+              LoadConfig();
+              copy = Config;
+              changed = false;
+              selection = 0;
+              break;
+            } else if (saved.Error) {
+              ShowIoError(saved.Error);
+            }
             done = true;
             break;
           case LeaveAction::Discard:

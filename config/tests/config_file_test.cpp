@@ -109,7 +109,7 @@ TEST_F(ConfigFileTest, SaveRewritesTheRecordAndKeepsTailAndPermissions) {
   LoadConfig();
   Config.SysopName = "New";
   Config.BbsPackage = 5;
-  EXPECT_EQ(SaveConfig(), DosOk);
+  EXPECT_EQ(SaveConfig().Error, DosOk);
 
   const Bytes saved = FileBytes();
   ASSERT_EQ(saved.size(), 400u);
@@ -131,7 +131,7 @@ TEST_F(ConfigFileTest, SaveAfterTheFileWasDeletedBringsDefaultsBack) {
   Config.AsciiFileType.clear();
   Config.ArchiveFile = "X.ZIP";
   fs::remove(ConfigFileName);
-  EXPECT_EQ(SaveConfig(), DosOk);
+  EXPECT_EQ(SaveConfig().Error, DosOk);
 
   ConfigRecord expected;
   expected.SysopName = DefaultSysopName();
@@ -166,7 +166,7 @@ TEST_F(ConfigFileTest, FailedSaveGivesItsErrorAndLeavesTheOldFileWhole) {
   const int status = InChild(
       [] {
         Config.SysopName = "Changed";
-        return SaveConfig() == DosDiskWriteError && Config.SysopName == "Changed" ? 0 : 1;
+        return SaveConfig().Error == DosDiskWriteError && Config.SysopName == "Changed" ? 0 : 1;
       },
       100);
   EXPECT_EQ(status, 0);

@@ -52,7 +52,7 @@ void Save(const std::string& kind, const Bytes& content) {
     Config = DecodeConfigRecord(
         std::span<const std::uint8_t, ConfigRecordSize>(content.data(), ConfigRecordSize));
     // As the editor does: a failed save is shown.
-    if (const auto err = SaveConfig()) ShowIoError(err);
+    if (const auto err = SaveConfig().Error) ShowIoError(err);
   } else if (kind == "swap") {
     auto db = std::make_unique<SwapDatabase>(DecodeSwapDatabase(
         std::span<const std::uint8_t, SwapDatabaseSize>(content.data(), SwapDatabaseSize)));

@@ -70,7 +70,7 @@ class ConfigEditorTest : public testing::InScratchDir {
     Config.SysopName = "Ann";
     Config.BbsName = "Board";
     Config.BbsPackage = 2;
-    ASSERT_EQ(SaveConfig(), DosOk);
+    ASSERT_EQ(SaveConfig().Error, DosOk);
     onDisk_ = Config;
   }
   static ConfigRecord OnDisk() {
@@ -252,7 +252,7 @@ TEST_F(ConfigEditorTest, OkAsksBeforeSaving) {
     SCOPED_TRACE(c.What);
     testing::ResetUserInterface();
     Config = onDisk_;
-    ASSERT_EQ(SaveConfig(), DosOk);
+    ASSERT_EQ(SaveConfig().Error, DosOk);
     ScriptedTerminal term;
     MenuScript menu(term);
     menu.Edit(RowSysopName, "Bob").Choose(RowOk).Expect("Saving New Data. Are you sure?");
