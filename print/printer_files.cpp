@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_file.h"
+#include "platform/file_rewrite.h"
 #include "platform/program_stop.h"
 #include "util/byte_fields.h"
 #include "util/file_exists.h"
@@ -15,6 +16,9 @@ PrinterCodes CurrentPrinterCodes;
 std::array<std::uint8_t, PrinterCodeRecordSize> PrinterCodeBuffer{};
 
 namespace {
+
+// Printer.Dft as last loaded or saved: a save checks that nobody changed it since.
+FileStamp printerSettingsStamp;
 
 // Printer.Dft
 constexpr std::size_t DftName = 0;
@@ -158,6 +162,7 @@ void LoadPrinterSettings() {
     IoError err = file.Open(PrinterDefaultsFile, DosFile::Mode::Read);
     if (err == DosOk) err = file.Read(bytes.data(), bytes.size(), got);
     if (err == DosOk && got < bytes.size()) err = DosDiskReadError;
+    if (err == DosOk) err = StampOpenFile(file, bytes, printerSettingsStamp);
     const IoError closeErr = file.Close();
     if (err == DosOk) err = closeErr;
     if (err != DosOk) RuntimeErrorStop(err);
@@ -165,13 +170,18 @@ void LoadPrinterSettings() {
     return;
   }
   CurrentPrinterSettings = DefaultPrinterSettings();
+  printerSettingsStamp = FileStamp{};
   SavePrinterSettings();
 }
 
-void SavePrinterSettings() {
+SaveOutcome SavePrinterSettings() {
   const auto bytes = EncodePrinterSettings(CurrentPrinterSettings);
-  const IoError err = ReplaceFileContents(PrinterDefaultsFile, bytes, false);
-  if (err != DosOk) RuntimeErrorStop(err);
+  const RewriteResult r =
+      RewriteFile(PrinterDefaultsFile, bytes, TailRule::Cut, &printerSettingsStamp);
+  if (r.Changed) return SaveOutcome::Changed;
+  if (r.Error != DosOk) RuntimeErrorStop(r.Error);
+  printerSettingsStamp = r.Stamp;
+  return SaveOutcome::Saved;
 }
 
 PrinterFileRead ReadPrinterCodes() {

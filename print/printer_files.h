@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/io_error.h"
 
 namespace festra {
@@ -141,8 +142,10 @@ struct PrinterNameList {
 // Fills CurrentPrinterSettings from Printer.Dft, creating the file with the
 // defaults when missing. A file error stops the program.
 void LoadPrinterSettings();
-// Writes CurrentPrinterSettings over Printer.Dft. A file error stops the program.
-void SavePrinterSettings();
+// Writes CurrentPrinterSettings over Printer.Dft. A file error stops the
+// program. A file that another program changed since it was last loaded or
+// saved is not written (Changed).
+SaveOutcome SavePrinterSettings();
 // What reading one of the printer files met, in the order it met it.
 struct PrinterFileRead {
   bool Missing = false;         // the file is not there (Printer.Cde)

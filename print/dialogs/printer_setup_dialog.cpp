@@ -13,6 +13,7 @@
 #include "tui/line_editor.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
+#include "tui/shared_file_messages.h"
 
 namespace festra {
 
@@ -89,8 +90,12 @@ void EditPort(KeyCode& key) {
 }  // namespace
 
 bool PrinterSetupDialog(KeyCode& key, bool standAlone) {
+  // The stand-alone set-up saves Printer.Dft: a second festra in it would
+  // overwrite this one's choice.
+  FileLock lock;
   if (standAlone) {
     LoadPrinterSettings();
+    if (!LockForDialog(lock, PrinterDefaultsFile)) return false;
     OpenWindow(PrinterWindowNumber, PrinterWindowFile, PrinterWindowSave);
     ShowPrinterSetting(0, ColourScheme.FormValue);
   }
@@ -99,7 +104,7 @@ bool PrinterSetupDialog(KeyCode& key, bool standAlone) {
     if (standAlone) RestoreWindow(PrinterWindowSave);
     return false;
   }
-  const PrinterSettings kept = CurrentPrinterSettings;
+  PrinterSettings kept = CurrentPrinterSettings;
   ShowSetupKeyHelp();
   ToggleBorder();
 
@@ -123,7 +128,15 @@ bool PrinterSetupDialog(KeyCode& key, bool standAlone) {
     field = NextFormField(field, FieldPort, key);
     switch (key) {
       case KeyCtrlEnter:
-        if (standAlone) SavePrinterSettings();
+        if (standAlone && SavePrinterSettings() == SaveOutcome::Changed) {
+          // Another program's change wins; the set-up goes on with it.
+          ShowFileChanged(PrinterDefaultsFile);
+          LoadPrinterSettings();
+          kept = CurrentPrinterSettings;
+          ShowPrinterSetting(0, ColourScheme.FormValue);
+          field = FieldPrinter;
+          break;
+        }
         done = true;
         break;
       case KeyEsc:

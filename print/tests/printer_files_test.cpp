@@ -141,6 +141,25 @@ TEST_F(PrinterFiles, DefaultsAreReadAndSavedWhole) {
   EXPECT_EQ(ReadBytes("Printer.Dft"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
+// Printer.Dft changed by another program after the set-up loaded it: the save
+// writes nothing over it; after the next load it saves again.
+TEST_F(PrinterFiles, DefaultsChangedSinceTheLoadAreNotOverwritten) {
+  LoadPrinterSettings();
+  PrinterSettings theirs = DefaultPrinterSettings();
+  theirs.Name = "Their Printer";
+  const auto bytes = EncodePrinterSettings(theirs);
+  WriteBytes("Printer.Dft", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  CurrentPrinterSettings.LinesPerPage = 72;
+  EXPECT_EQ(SavePrinterSettings(), SaveOutcome::Changed);
+  EXPECT_EQ(ReadBytes("Printer.Dft"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  LoadPrinterSettings();
+  EXPECT_EQ(CurrentPrinterSettings, theirs);
+  CurrentPrinterSettings.LinesPerPage = 72;
+  EXPECT_EQ(SavePrinterSettings(), SaveOutcome::Saved);
+  EXPECT_EQ(SavePrinterSettings(), SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes("Printer.Dft")[54], 72);
+}
+
 TEST_F(PrinterFiles, ShortOrUnreadableDefaultsFileStops) {
   WriteBytes("Printer.Dft", std::vector<std::uint8_t>(59, 1));
   try {
