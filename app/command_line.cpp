@@ -3,15 +3,35 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace festra {
 
 namespace {
 
+std::string YearCheck(std::string_view value) {
+  const bool digits = !value.empty() && value.size() <= 4 &&
+                      value.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits && std::stoi(std::string(value)) >= 1) return "";
+  return "a year from 1 to 9999";
+}
+
+std::string SortCheck(std::string_view value) {
+  return value == "file" || value == "name" || value == "date" ? "" : "file, name or date";
+}
+
 constexpr std::array Options = {
     CommandLineOption{'h', "help", "", "print this help and exit", &CommandLine::Help},
     CommandLineOption{'V', "version", "", "print the version, copyright and licence and exit",
                       &CommandLine::Version},
+    CommandLineOption{'l', "list", "", "print the holiday list and exit", &CommandLine::List},
+    CommandLineOption{'\0', "csv", "", "print the holiday list as CSV and exit", &CommandLine::Csv},
+    CommandLineOption{'y', "year", "YYYY", "show the holiday dates of that year",
+                      &CommandLine::Year, YearCheck},
+    CommandLineOption{'s', "sort", "ORDER", "list in file, name or date order", &CommandLine::Sort,
+                      SortCheck},
+    CommandLineOption{'d', "directory", "DIR", "work on the data files in DIR",
+                      &CommandLine::Directory},
 };
 
 std::string Quoted(std::string_view text) {
@@ -139,7 +159,25 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       line.*std::get<std::optional<std::string> CommandLine::*>(f.Option->Target) = f.Value;
     }
   }
+  if (line.List && line.Csv) {
+    error = "options '--list' and '--csv' cannot be used together";
+    return false;
+  }
+  if (line.Sort && !line.List && !line.Csv) {
+    error = "option '--sort' needs '--list' or '--csv'";
+    return false;
+  }
   return true;
+}
+
+int YearOption(const std::string& value) {
+  return std::stoi(value);
+}
+
+std::uint8_t SortOption(const std::string& value) {
+  if (value == "name") return 1;
+  if (value == "date") return 2;
+  return 0;
 }
 
 std::string OptionsHelp() {

@@ -1,6 +1,7 @@
 // The command line: the options festra is started with, as one table.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,11 @@ namespace festra {
 struct CommandLine {
   bool Help = false;
   bool Version = false;
+  bool List = false;                     // the holiday list on standard output
+  bool Csv = false;                      // the same as CSV
+  std::optional<std::string> Year;       // the year of the dates, as FESTRA_TODAY's
+  std::optional<std::string> Sort;       // "file", "name" or "date" (--list, --csv)
+  std::optional<std::string> Directory;  // where the data files are
 };
 
 // One option. A row with a ValueName takes a value ("--name VALUE",
@@ -48,10 +54,16 @@ struct FoundOption {
                                std::vector<FoundOption>& found, std::string& error);
 
 // Reads argv[1] onwards into `line`. On the first mistake (an unknown option,
-// an argument festra does not take, a missing or refused value) gives false
-// and a message that names the argument.
+// an argument festra does not take, a missing or refused value, --list with
+// --csv, --sort without either) gives false and a message that names the
+// argument.
 [[nodiscard]] bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line,
                                     std::string& error);
+
+// The year of a checked --year value.
+int YearOption(const std::string& value);
+// The sort method of a checked --sort value: 0 file order, 1 name, 2 date.
+std::uint8_t SortOption(const std::string& value);
 
 // The option lines of --help, one per option: "  -h, --help  print ...".
 std::string OptionsHelp();

@@ -1,15 +1,23 @@
 // festra: the maintenance program of the Festra! holiday screen swapper.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/festra_app.h"
+#include "app/holiday_listing.h"
 #include "holidays/holiday_dates.h"
+#include "holidays/holiday_file.h"
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "platform/feast_setting.h"
+#include "platform/locale_text.h"
 #include "platform/program_stop.h"
 #include "platform/real_terminal.h"
+#include "platform/working_directory.h"
+#include "tui/messages.h"
 #include "tui/screen.h"
 
 namespace {
@@ -47,6 +55,39 @@ void PrintVersion() {
       FESTRA_VERSION);
 }
 
+// --list and --csv: the list on standard output in the locale's character
+// set, or one line on standard error and the DOS error number.
+int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& today,
+                     festra::FeastRule feasts) {
+  festra::ListingRequest request;
+  request.Today = today;
+  request.Feasts = feasts;
+  request.Kind =
+      line.Csv ? festra::ListingRequest::Format::Csv : festra::ListingRequest::Format::Text;
+  if (line.Sort) request.Sort = festra::SortOption(*line.Sort);
+  if (line.Directory) {
+    std::string dir = *line.Directory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    request.FileShown = dir + festra::HolidayFileName;
+  }
+  const festra::TerminalCharset charset = festra::TerminalCharset::Named(festra::LocaleCodeset());
+  const festra::ListingResult result = festra::ListHolidays(
+      request,
+      [&charset](std::string_view cp437) { return festra::Cp437ToLocaleText(cp437, charset); });
+  if (result.ExitCode != 0) {
+    std::fprintf(stderr, "%s\n", result.Error.c_str());
+    return result.ExitCode;
+  }
+  if (std::fwrite(result.Out.data(), 1, result.Out.size(), stdout) != result.Out.size() ||
+      std::fflush(stdout) != 0) {
+    const festra::IoError err = festra::DosDiskWriteError;
+    std::fprintf(stderr, "festra: standard output: %s (DOS error %u)\n",
+                 festra::IoErrorText(err).c_str(), static_cast<unsigned>(err.Code));
+    return err.Code;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,16 +106,27 @@ int main(int argc, char** argv) {
     PrintVersion();
     return 0;
   }
-  const festra::DateRecord today = festra::ReadToday(error);
+  if (line.Directory) {
+    if (const auto err = festra::ChangeDirectory(*line.Directory)) {
+      std::fprintf(stderr, "festra: %s: %s (DOS error %u)\n", line.Directory->c_str(),
+                   festra::IoErrorText(err).c_str(), static_cast<unsigned>(err.Code));
+      return err.Code;
+    }
+  }
+  festra::DateRecord today = festra::ReadToday(error);
   if (!error.empty()) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;
   }
+  if (line.Year) today = festra::WithYear(today, festra::YearOption(*line.Year));
   const bool tableOnly = festra::ReadTableOnlyFeasts(error);
   if (!error.empty()) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;
   }
+  const festra::FeastRule feasts =
+      tableOnly ? festra::FeastRule::TableOnly : festra::FeastRule::Computed;
+  if (line.List || line.Csv) return PrintHolidayList(line, today, feasts);
   festra::RealTerminal terminal;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
@@ -84,8 +136,7 @@ int main(int argc, char** argv) {
   int code = 0;
   std::string reminder;
   try {
-    code = festra::RunFestra(
-        today, tableOnly ? festra::FeastRule::TableOnly : festra::FeastRule::Computed);
+    code = festra::RunFestra(today, feasts);
     // The exit reminder stays on the main screen, above the shell's next prompt.
     reminder = terminal.MainScreenLines(festra::Screen, 1, 10);
   } catch (const festra::ProgramStop& stop) {

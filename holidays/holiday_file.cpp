@@ -21,43 +21,24 @@ void RewriteHolidayFile(std::span<const std::uint8_t> bytes, bool keepTail) {
 
 }  // namespace
 
-bool LoadHolidays(HolidayArray& array) {
+std::optional<HolidayLoadFailure> ReadHolidays(HolidayArray& array) {
+  using Reason = HolidayLoadFailure::Reason;
   array.Clear();
-  if (!FileExists(HolidayFileName)) {
-    ShowMessage("Unable to find FESTRA.DAT");
-    return false;
-  }
+  if (!FileExists(HolidayFileName)) return HolidayLoadFailure{Reason::Missing, DosFileNotFound};
   DosFile file;
-  if (const auto err = file.Open(HolidayFileName, DosFile::Mode::Read)) {
-    ShowIoError(err);
-    return false;
-  }
+  if (const auto err = file.Open(HolidayFileName, DosFile::Mode::Read))
+    return HolidayLoadFailure{Reason::Io, err};
   std::uint64_t size = 0;
-  if (const auto err = file.Size(size)) {
-    ShowIoError(err);
-    return false;
-  }
-  if (size < HolidayRecordSize) {
-    file.Close();
-    ShowMessage("Unable to find any holidays!");
-    return false;
-  }
+  if (const auto err = file.Size(size)) return HolidayLoadFailure{Reason::Io, err};
+  if (size < HolidayRecordSize) return HolidayLoadFailure{Reason::NoHolidays, DosDiskReadError};
   // Past 16 bits the size cannot be kept, nor read by the swapper.
-  if (size > HolidayFileMaxBytes) {
-    file.Close();
-    ShowMessage("Unable to use FESTRA.DAT. More than 1023 holidays!");
-    return false;
-  }
-  if (!Reserve(array.Bytes, static_cast<std::size_t>(size))) {
-    file.Close();
-    ShowMessage("Unable to get enough memory for holiday array!");
-    return false;
-  }
+  if (size > HolidayFileMaxBytes) return HolidayLoadFailure{Reason::TooLarge, DosNotEnoughMemory};
+  if (!Reserve(array.Bytes, static_cast<std::size_t>(size)))
+    return HolidayLoadFailure{Reason::NoMemory, DosNotEnoughMemory};
   std::size_t got = 0;
   if (const auto err = file.Read(array.Bytes.data(), array.Bytes.size(), got)) {
     array.Clear();
-    ShowIoError(err);
-    return false;
+    return HolidayLoadFailure{Reason::Io, err};
   }
   file.Close();
   // A file that shrank while it was read: keep only what is really there, so
@@ -65,10 +46,35 @@ bool LoadHolidays(HolidayArray& array) {
   array.Bytes.resize(got);
   if (got < HolidayRecordSize) {
     array.Clear();
-    ShowMessage("Unable to find any holidays!");
-    return false;
+    return HolidayLoadFailure{Reason::NoHolidays, DosDiskReadError};
   }
-  return true;
+  return std::nullopt;
+}
+
+std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure) {
+  switch (failure.What) {
+    case HolidayLoadFailure::Reason::Missing:
+      return "Unable to find FESTRA.DAT";
+    case HolidayLoadFailure::Reason::NoHolidays:
+      return "Unable to find any holidays!";
+    case HolidayLoadFailure::Reason::TooLarge:
+      return "Unable to use FESTRA.DAT. More than 1023 holidays!";
+    case HolidayLoadFailure::Reason::NoMemory:
+      return "Unable to get enough memory for holiday array!";
+    case HolidayLoadFailure::Reason::Io:
+      break;
+  }
+  return {};
+}
+
+bool LoadHolidays(HolidayArray& array) {
+  const auto failure = ReadHolidays(array);
+  if (!failure) return true;
+  if (failure->What == HolidayLoadFailure::Reason::Io)
+    ShowIoError(failure->Code);
+  else
+    ShowMessage(HolidayLoadMessage(*failure));
+  return false;
 }
 
 void SaveHolidays(const HolidayArray& array) {

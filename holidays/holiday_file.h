@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "holidays/holiday_record.h"
+#include "platform/io_error.h"
 
 namespace festra {
 
@@ -43,8 +46,30 @@ struct HolidayArray {
   static std::size_t Offset(int n) { return static_cast<std::size_t>(n - 1) * HolidayRecordSize; }
 };
 
-// Reads FESTRA.DAT whole into `array`; false (after saying why) when there is
-// no file, no whole record, no memory, or more than the file can hold.
+// Why FESTRA.DAT could not be read whole, with the DOS error number a caller
+// without a screen ends with.
+struct HolidayLoadFailure {
+  enum class Reason : std::uint8_t {
+    Missing,     // no such file (2)
+    Io,          // the open, size or read failed (its own error)
+    NoHolidays,  // not one whole record (100, a read past the end)
+    TooLarge,    // more than 1,023 records (8, the block cannot be had)
+    NoMemory,    // (8)
+  };
+  Reason What;
+  IoError Code;
+};
+
+// Reads FESTRA.DAT whole into `array` without a word on the screen; the
+// failure when there is no file, no whole record, no memory, or more than the
+// file can hold (the array is then empty).
+[[nodiscard]] std::optional<HolidayLoadFailure> ReadHolidays(HolidayArray& array);
+
+// The message the holiday options show for a failure ("Unable to find
+// FESTRA.DAT"); empty for an I/O error, whose code is shown instead.
+std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure);
+
+// ReadHolidays, and on a failure its message box or I/O error box.
 [[nodiscard]] bool LoadHolidays(HolidayArray& array);
 
 // Writes the array over FESTRA.DAT from its first byte; the file is not

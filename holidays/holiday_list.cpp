@@ -38,9 +38,8 @@ void StoreLine(HolidayList& list, std::size_t& lines, std::string_view dateText,
 
 }  // namespace
 
-bool BuildHolidayList(HolidayArray& array, HolidayList& list) {
+bool FillHolidayList(const HolidayArray& array, HolidayList& list) {
   list.clear();
-  if (!LoadHolidays(array)) return false;
   const Friday13Dates friday13 = FindFriday13Holiday(array);
 
   // One line per whole record, and one more for each further Friday the 13th
@@ -50,11 +49,7 @@ bool BuildHolidayList(HolidayArray& array, HolidayList& list) {
     for (int n = 1; n <= array.Count(); ++n)
       if (IsFriday13Holiday(array.Record(n))) lines += static_cast<std::size_t>(friday13.Count - 1);
   }
-  if (!Reserve(list, lines)) {
-    ShowMessage("Unable to get enough memory for holiday menu!");
-    array.Clear();
-    return false;
-  }
+  if (!Reserve(list, lines)) return false;
 
   // Records in file order, so that table holidays take their pairs in that order.
   TableCounter = 0;
@@ -68,6 +63,17 @@ bool BuildHolidayList(HolidayArray& array, HolidayList& list) {
         StoreLine(list, stored, friday13.Dates[static_cast<std::size_t>(k)], record, n);
     }
     StoreLine(list, stored, dateText, record, n);
+  }
+  return true;
+}
+
+bool BuildHolidayList(HolidayArray& array, HolidayList& list) {
+  list.clear();
+  if (!LoadHolidays(array)) return false;
+  if (!FillHolidayList(array, list)) {
+    ShowMessage("Unable to get enough memory for holiday menu!");
+    array.Clear();
+    return false;
   }
   return true;
 }

@@ -23,6 +23,11 @@ void SetLineRecordNumber(MenuItemText& line, std::int32_t record);
 // The date text, a blank, the name padded to 31, "Off" or "On".
 std::string HolidayLineText(std::string_view dateText, const HolidayRecord& record);
 
+// The lines of the records of `array` in file order, with their dates in
+// Today's year and the extra lines of a Friday-the-13th holiday; nothing is
+// shown. False (the list empty) when the memory cannot be had.
+bool FillHolidayList(const HolidayArray& array, HolidayList& list);
+
 // Loads FESTRA.DAT into `array` and builds `list` from it in file order; false
 // (after saying why) when either cannot be had, with both left empty.
 [[nodiscard]] bool BuildHolidayList(HolidayArray& array, HolidayList& list);

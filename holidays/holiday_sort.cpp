@@ -42,10 +42,12 @@ bool KeyGreater(const MenuItemText& a, const MenuItemText& b, std::uint8_t metho
   }
 }
 
+}  // namespace
+
 // Stable insertion: each line goes in front of the first line before it whose
 // key is greater; whole slots move, with one spare slot. The lines before it
 // are already in order, so that first greater line is found by halving.
-void InsertionSort(HolidayList& list, std::uint8_t method) {
+void OrderHolidayList(HolidayList& list, std::uint8_t method) {
   for (std::size_t i = 1; i < list.size(); ++i) {
     std::size_t low = 0;
     std::size_t high = i;
@@ -66,8 +68,6 @@ void InsertionSort(HolidayList& list, std::uint8_t method) {
   }
 }
 
-}  // namespace
-
 void SortHolidayList(HolidayList& list, std::uint8_t method) {
   const ScreenGuard guard;
   DrawBox(27, 6, 52, 8, ColourScheme.TitleFrame, 0, true);
@@ -77,7 +77,7 @@ void SortHolidayList(HolidayList& list, std::uint8_t method) {
   else
     WriteAt(29, 7, 22, "Unsorting Please Wait!", attr);
   PresentScreen();
-  InsertionSort(list, method);
+  OrderHolidayList(list, method);
 }
 
 void SortHolidaysMenu(HolidayList& list, std::uint8_t& sortMethod) {

@@ -14,8 +14,12 @@ enum SortMethodCode : std::uint8_t {
   SortByDate = 2,
 };
 
-// Reorders the list in place by stable insertion of whole slots, showing a
-// blinking notice meanwhile. Any method other than 1 and 2 restores file order.
+// Reorders the list in place by stable insertion of whole slots, without a
+// word on the screen. Any method other than 1 and 2 restores file order.
+void OrderHolidayList(HolidayList& list, std::uint8_t method);
+
+// OrderHolidayList, showing a blinking notice meanwhile. Any method other than 1 and 2 restores
+// file order.
 void SortHolidayList(HolidayList& list, std::uint8_t method);
 
 // "Select Method To Sort": on Enter stores the method in `sortMethod` and

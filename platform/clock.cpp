@@ -32,6 +32,15 @@ std::optional<DateRecord> ParseDateSetting(const std::string& text) {
   return d;
 }
 
+DateRecord WithYear(const DateRecord& date, int year) {
+  DateRecord d = date;
+  d.Year = static_cast<std::uint16_t>(year);
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (d.Month == 2 && d.Day == 29 && !leap) d.Day = 28;
+  d.WeekDay = static_cast<std::uint8_t>(WeekDayOf(year, d.Month, d.Day));
+  return d;
+}
+
 DateRecord ReadToday(std::string& error) {
   error.clear();
   if (const char* setting = std::getenv("FESTRA_TODAY"); setting != nullptr) {

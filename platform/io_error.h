@@ -22,6 +22,7 @@ inline constexpr IoError DosPathNotFound{3};
 inline constexpr IoError DosTooManyOpenFiles{4};
 inline constexpr IoError DosAccessDenied{5};
 inline constexpr IoError DosInvalidHandle{6};
+inline constexpr IoError DosNotEnoughMemory{8};
 inline constexpr IoError DosInvalidAccessCode{12};
 inline constexpr IoError DosDiskReadError{100};
 inline constexpr IoError DosDiskWriteError{101};

@@ -1,11 +1,10 @@
 #include "platform/terminal_caps.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/locale_text.h"
 
 namespace festra {
 
@@ -42,29 +41,11 @@ TerminalCaps CapsFrom(const TerminalEnvironment& env) {
 }
 
 TerminalCaps DetectTerminalCaps() {
-  // The character set of the user's locale; the program itself keeps the C
-  // locale so that nothing else changes with it.
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    codeset = nl_langinfo(CODESET);
-  } else {
-    // A locale that is named but not installed: its name still tells the character set.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value == nullptr || *value == '\0') continue;
-      const std::string_view v = value;
-      const auto dot = v.find('.');
-      if (dot != std::string_view::npos) codeset = v.substr(dot + 1, v.find('@') - dot - 1);
-      break;
-    }
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
+  const std::string codeset = LocaleCodeset();
   TerminalEnvironment env;
   env.Term = std::getenv("TERM");
   env.NoColor = std::getenv("NO_COLOR");
-  env.Codeset = codeset.empty() ? "ANSI_X3.4-1968" : codeset.c_str();
+  env.Codeset = codeset.c_str();
   env.Charset = std::getenv("FESTRA_CHARSET");
   env.Sty = std::getenv("STY");
   env.Tmux = std::getenv("TMUX");

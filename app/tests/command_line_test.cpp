@@ -116,6 +116,47 @@ TEST(CommandLine, OptionsWithValues) {
   }
 }
 
+// The holiday list's options, in any order, and the mistakes only they make.
+TEST(CommandLine, ListingOptions) {
+  const Parsed all = Parse({"-s", "date", "--year=1995", "--list", "-d", "/srv/bbs"});
+  ASSERT_TRUE(all.ok) << all.error;
+  EXPECT_TRUE(all.line.List);
+  EXPECT_FALSE(all.line.Csv);
+  EXPECT_EQ(YearOption(*all.line.Year), 1995);
+  EXPECT_EQ(SortOption(*all.line.Sort), 2);
+  EXPECT_EQ(*all.line.Directory, "/srv/bbs");
+  const Parsed csv = Parse({"--csv", "--sort", "name"});
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_TRUE(csv.line.Csv);
+  EXPECT_EQ(SortOption(*csv.line.Sort), 1);
+  EXPECT_EQ(SortOption("file"), 0);
+  // The full-screen program takes a year and a directory too.
+  EXPECT_TRUE(Parse({"--year", "1", "--directory", "x"}).ok);
+  EXPECT_TRUE(Parse({"-y9999"}).ok);
+
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;
+  } cases[] = {
+      {{"--list", "--csv"}, "options '--list' and '--csv' cannot be used together"},
+      {{"--sort", "name"}, "option '--sort' needs '--list' or '--csv'"},
+      {{"--list", "--sort", "size"},
+       "invalid value 'size' for '--sort': it must be file, name or date"},
+      {{"--year", "0"}, "invalid value '0' for '--year': it must be a year from 1 to 9999"},
+      {{"--year", "10000"}, "invalid value '10000' for '--year': it must be a year from 1 to 9999"},
+      {{"-y", "-5"}, "invalid value '-5' for '-y': it must be a year from 1 to 9999"},
+      {{"--year=19x5"}, "invalid value '19x5' for '--year': it must be a year from 1 to 9999"},
+      {{"--year"}, "option '--year' needs a value (YYYY)"},
+      {{"--list", "FESTRA.DAT"}, "unexpected argument 'FESTRA.DAT'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = OptionsHelp();
   EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
