@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,27 @@ TEST(CommandLine, HelpListsEveryOption) {
   for (const CommandLineOption& option : CommandLineOptions()) {
     EXPECT_NE(help.find("--" + std::string(option.LongName)), std::string::npos);
     EXPECT_NE(help.find(std::string(option.Help)), std::string::npos);
+  }
+}
+
+// An option added to the table and not to the manual page fails here.
+TEST(CommandLine, ManualPageNamesEveryOption) {
+  std::ifstream in(FESTRA_MANUAL_SOURCE);
+  ASSERT_TRUE(in) << FESTRA_MANUAL_SOURCE;
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
+  const std::size_t start = text.find(".SH OPTIONS");
+  ASSERT_NE(start, std::string::npos);
+  const std::string options = text.substr(start, text.find(".SH", start + 1) - start);
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    // groff writes a minus as "\\-"; a short name stands before its long one.
+    const std::string name = "\\-\\-" + std::string(option.LongName);
+    EXPECT_NE(options.find(name), std::string::npos) << option.LongName;
+    if (option.ShortName != '\0') {
+      const std::string both = "\\-" + std::string(1, option.ShortName) + " \", \" " + name;
+      EXPECT_NE(options.find(both), std::string::npos) << both;
+    }
   }
 }
 
