@@ -381,8 +381,11 @@ void WriteInPlace(const std::string& real, std::span<const std::uint8_t> bytes, 
   auto putBack = [&](int err) {
     WriteAt(fd.Get(), head.data(), head.size(), 0);
     if (!cut.empty()) WriteAt(fd.Get(), cut.data(), cut.size(), static_cast<off_t>(bytes.size()));
-    if (oldSize < bytes.size() || !cut.empty())
-      (void)::ftruncate(fd.Get(), static_cast<off_t>(oldSize));
+    // Best effort: the error reported is the one that failed the write. (A
+    // cast to void does not quiet warn_unused_result under _FORTIFY_SOURCE.)
+    if ((oldSize < bytes.size() || !cut.empty()) &&
+        ::ftruncate(fd.Get(), static_cast<off_t>(oldSize)) != 0) {
+    }
     ::fsync(fd.Get());
     result.Error = DosErrorFromErrno(err, true);
   };
