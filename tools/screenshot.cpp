@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tools/screen_svg.h"
 
 namespace {
 
@@ -22,9 +24,6 @@ namespace fs = std::filesystem;
 using festra::e2e::Millis;
 using festra::e2e::PtyOptions;
 using festra::e2e::PtySession;
-
-constexpr int CellWidth = 9;
-constexpr int CellHeight = 18;
 
 // The PC's sixteen colours, in the terminal's (ANSI) order.
 const char* const Palette[16] = {
@@ -36,38 +35,17 @@ std::string Colour(int index, const char* fallback) {
   return index >= 0 && index < 16 ? Palette[index] : fallback;
 }
 
-std::string Escape(const std::string& glyph) {
-  if (glyph == "&") return "&amp;";
-  if (glyph == "<") return "&lt;";
-  if (glyph == ">") return "&gt;";
-  return glyph;
-}
-
 void WriteSvg(const PtySession& s, const fs::path& file) {
-  std::ostringstream svg;
-  const int w = s.Cols() * CellWidth, h = s.Rows() * CellHeight;
-  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-      << "\" viewBox=\"0 0 " << w << ' ' << h << "\">\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"
-      << "<g font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"15\">\n";
+  std::vector<std::vector<festra::tools::SvgCell>> rows(s.Rows());
   for (int row = 1; row <= s.Rows(); ++row) {
     for (int col = 1; col <= s.Cols(); ++col) {
       const festra::e2e::Cell c = s.CellAt(col, row);
       std::string fg = Colour(c.fg, "#AAAAAA"), bg = Colour(c.bg, "#000000");
       if (c.reverse) std::swap(fg, bg);
-      const int x = (col - 1) * CellWidth, y = (row - 1) * CellHeight;
-      if (bg != "#000000") {
-        svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << CellWidth << "\" height=\""
-            << CellHeight << "\" fill=\"" << bg << "\"/>\n";
-      }
-      if (c.glyph != " " && !c.glyph.empty()) {
-        svg << "<text x=\"" << x << "\" y=\"" << y + 14 << "\" fill=\"" << fg << "\">"
-            << Escape(c.glyph) << "</text>\n";
-      }
+      rows[row - 1].push_back({c.glyph, fg, bg});
     }
   }
-  svg << "</g>\n</svg>\n";
-  std::ofstream(file) << svg.str();
+  std::ofstream(file) << festra::tools::ScreenSvg(rows, "#000000");
 }
 
 bool Expect(bool ok, const char* what) {
