@@ -3,7 +3,7 @@
 #include "app/run_state.h"
 #include "config/config_file.h"
 #include "config/dialogs/config_editor.h"
-#include "holidays/holiday_options_menu.h"
+#include "holidays/dialogs/holiday_options_menu.h"
 #include "print/dialogs/printer_setup_dialog.h"
 #include "swap/dialogs/swap_editor.h"
 #include "tui/colour_scheme.h"

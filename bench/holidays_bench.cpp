@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/holiday_options_menu.h"
 #include "holidays/holiday_list.h"
-#include "holidays/holiday_options_menu.h"
 #include "holidays/holiday_record.h"
 #include "platform/terminal.h"
 #include "tests/support/pty_session.h"

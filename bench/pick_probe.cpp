@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/menu_item.h"
 #include "platform/real_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
-#include "tui/menu_item.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"

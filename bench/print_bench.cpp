@@ -23,9 +23,10 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/printed_holiday_list.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_record.h"
-#include "holidays/printed_holiday_list.h"
 #include "platform/renderer.h"
 #include "platform/terminal.h"
 #include "tests/support/pty_session.h"

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "holidays/holiday_editor.h"
+#include "holidays/dialogs/holiday_editor.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/holiday_sort_menu.h"
+#include "holidays/dialogs/printed_holiday_list.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
-#include "holidays/holiday_sort.h"
-#include "holidays/printed_holiday_list.h"
 #include "holidays/run_state.h"
 #include "util/date.h"
 

@@ -4,8 +4,6 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
-#include "tui/messages.h"
-#include "tui/pick_menu.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
 
@@ -67,16 +65,6 @@ std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure) {
   return {};
 }
 
-bool LoadHolidays(HolidayArray& array) {
-  const auto failure = ReadHolidays(array);
-  if (!failure) return true;
-  if (failure->What == HolidayLoadFailure::Reason::Io)
-    ShowIoError(failure->Code);
-  else
-    ShowMessage(HolidayLoadMessage(*failure));
-  return false;
-}
-
 void SaveHolidays(const HolidayArray& array) {
   RewriteHolidayFile(array.Bytes, true);
 }
@@ -88,7 +76,6 @@ bool AppendHoliday(const HolidayRecord& record) {
   }
   const std::size_t whole = bytes.size() / HolidayRecordSize * HolidayRecordSize;
   if (whole / HolidayRecordSize >= static_cast<std::size_t>(HolidayMaxRecords)) {
-    ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
     return false;
   }
   // The new record goes after the last whole one; a trailing part of a record
@@ -99,24 +86,13 @@ bool AppendHoliday(const HolidayRecord& record) {
   return true;
 }
 
-bool DeleteHoliday(HolidayArray& array, int n) {
-  if (!array.Has(n)) return false;
-  const HolidayRecord record = array.Record(n);
-  if (record.Type == HolidayInternal) {
-    ShowMessage("Unable to delete an internal holiday!");
-    return false;
-  }
-  if (IsAuthorLocked(record)) {
-    ShowMessage("Unable to delete selected holiday. Locked by Author!");
-    return false;
-  }
-  if (!AskYesNo("OK to delete " + record.Name + "?", false)) return false;
+void RemoveHoliday(HolidayArray& array, int n) {
+  if (!array.Has(n)) return;
   // The records behind n move down one place; a trailing part of a record
   // stays at the end.
   const auto at = array.Bytes.begin() + static_cast<std::ptrdiff_t>((n - 1) * HolidayRecordSize);
   array.Bytes.erase(at, at + HolidayRecordSize);
   RewriteHolidayFile(array.Bytes, false);
-  return true;
 }
 
 }  // namespace festra

@@ -69,21 +69,18 @@ struct HolidayLoadFailure {
 // FESTRA.DAT"); empty for an I/O error, whose code is shown instead.
 std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure);
 
-// ReadHolidays, and on a failure its message box or I/O error box.
-[[nodiscard]] bool LoadHolidays(HolidayArray& array);
-
 // Writes the array over FESTRA.DAT from its first byte; the file is not
 // shortened. A failure stops the program ("Runtime error N"), the old file whole.
 void SaveHolidays(const HolidayArray& array);
 
 // Adds the record after the last whole record of FESTRA.DAT, creating the file
-// when missing. False (after a message) when the file already holds the most
+// when missing. False (nothing written) when the file already holds the most
 // records it can; a failure stops the program as SaveHolidays does.
 [[nodiscard]] bool AppendHoliday(const HolidayRecord& record);
 
-// Refuses Internal and author-locked holidays, asks "OK to delete ...?" and
-// rewrites FESTRA.DAT without record n (the array too). True when removed.
-// A failure of the rewrite stops the program as SaveHolidays does.
-[[nodiscard]] bool DeleteHoliday(HolidayArray& array, int n);
+// Rewrites FESTRA.DAT without record n (the array too); numbers outside the
+// array change nothing. A failure of the rewrite stops the program as
+// SaveHolidays does.
+void RemoveHoliday(HolidayArray& array, int n);
 
 }  // namespace festra

@@ -1,7 +1,6 @@
 #include "holidays/holiday_list.h"
 
 #include "holidays/holiday_dates.h"
-#include "tui/messages.h"
 #include "util/memory.h"
 #include "util/strings.h"
 
@@ -63,17 +62,6 @@ bool FillHolidayList(const HolidayArray& array, HolidayList& list) {
         StoreLine(list, stored, friday13.Dates[static_cast<std::size_t>(k)], record, n);
     }
     StoreLine(list, stored, dateText, record, n);
-  }
-  return true;
-}
-
-bool BuildHolidayList(HolidayArray& array, HolidayList& list) {
-  list.clear();
-  if (!LoadHolidays(array)) return false;
-  if (!FillHolidayList(array, list)) {
-    ShowMessage("Unable to get enough memory for holiday menu!");
-    array.Clear();
-    return false;
   }
   return true;
 }

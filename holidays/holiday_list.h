@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/menu_item.h"
 #include "holidays/holiday_file.h"
-#include "tui/menu_item.h"
 
 namespace festra {
 
@@ -27,9 +27,5 @@ std::string HolidayLineText(std::string_view dateText, const HolidayRecord& reco
 // Today's year and the extra lines of a Friday-the-13th holiday; nothing is
 // shown. False (the list empty) when the memory cannot be had.
 bool FillHolidayList(const HolidayArray& array, HolidayList& list);
-
-// Loads FESTRA.DAT into `array` and builds `list` from it in file order; false
-// (after saying why) when either cannot be had, with both left empty.
-[[nodiscard]] bool BuildHolidayList(HolidayArray& array, HolidayList& list);
 
 }  // namespace festra

@@ -1,4 +1,4 @@
-// Ordering the holiday list, and the menu that chooses the order.
+// Ordering the holiday list.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,5 @@ enum SortMethodCode : std::uint8_t {
 // Reorders the list in place by stable insertion of whole slots, without a
 // word on the screen. Any method other than 1 and 2 restores file order.
 void OrderHolidayList(HolidayList& list, std::uint8_t method);
-
-// OrderHolidayList, showing a blinking notice meanwhile. Any method other than 1 and 2 restores
-// file order.
-void SortHolidayList(HolidayList& list, std::uint8_t method);
-
-// "Select Method To Sort": on Enter stores the method in `sortMethod` and
-// sorts; Esc changes nothing.
-void SortHolidaysMenu(HolidayList& list, std::uint8_t& sortMethod);
 
 }  // namespace festra

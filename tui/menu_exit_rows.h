@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/menu_item.h"
+#include "core/menu_item.h"
 
 namespace festra {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/keys.h"
-#include "tui/menu_item.h"
+#include "core/menu_item.h"
 
 namespace festra {
 

@@ -4,7 +4,7 @@
 
 #include "holidays/holiday_file.h"
 #include "holidays/moveable_feasts.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "tests/support/holiday_fixtures.h"
 #include "util/date.h"
 
 namespace festra {

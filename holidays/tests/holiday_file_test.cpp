@@ -8,20 +8,16 @@
 #include <csignal>
 #include <filesystem>
 
-#include "core/keys.h"
-#include "holidays/tests/holiday_fixtures.h"
 #include "platform/program_stop.h"
+#include "tests/support/holiday_fixtures.h"
 #include "util/memory.h"
 
 namespace festra {
 namespace {
 
 using testing::DatBytes;
-using testing::ExpectMessage;
 using testing::Holiday;
 using testing::HolidayFileTest;
-using testing::ResetUserInterface;
-using testing::ScriptedTerminal;
 
 std::vector<std::uint8_t> Reserved(std::uint8_t seed) {
   std::vector<std::uint8_t> r(10);
@@ -77,62 +73,69 @@ TEST(HolidayRecordBytes, OverlongLengthBytesAreClampedAndTextsCut) {
   EXPECT_EQ(out[44], 0);  // the lock byte is not overwritten by the long name
 }
 
-class HolidayFile : public HolidayFileTest {
- protected:
-  void SetUp() override {
-    HolidayFileTest::SetUp();
-    ResetUserInterface();
-  }
-};
+using HolidayFile = HolidayFileTest;
 
 TEST_F(HolidayFile, LoadRefusesMissingShortAndOversizedFiles) {
+  using enum HolidayLoadFailure::Reason;
   struct Case {
-    int bytes;  // -1: no file
-    const char* message;
+    int bytes;  // -1: no file; -2: a directory
+    HolidayLoadFailure::Reason what;
+    IoError code;
   } cases[] = {
-      {-1, "Unable to find FESTRA.DAT"},
-      {0, "Unable to find any holidays!"},
-      {1, "Unable to find any holidays!"},
-      {63, "Unable to find any holidays!"},
-      {65536, "Unable to use FESTRA.DAT. More than 1023 holidays!"},
+      {-1, Missing, DosFileNotFound},        {0, NoHolidays, DosDiskReadError},
+      {1, NoHolidays, DosDiskReadError},     {63, NoHolidays, DosDiskReadError},
+      {65536, TooLarge, DosNotEnoughMemory}, {-2, Io, DosAccessDenied},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove("FESTRA.DAT");
+    std::filesystem::remove_all("FESTRA.DAT");
     if (c.bytes >= 0) WriteDat(std::vector<std::uint8_t>(static_cast<std::size_t>(c.bytes), 1));
-    ScriptedTerminal term;
-    ExpectMessage(term, c.message);
+    if (c.bytes == -2) std::filesystem::create_directory("FESTRA.DAT");
     HolidayArray array;
-    EXPECT_FALSE(LoadHolidays(array)) << c.bytes;
-    EXPECT_TRUE(term.ScriptDone()) << c.bytes;
+    const auto failure = ReadHolidays(array);
+    ASSERT_TRUE(failure.has_value()) << c.bytes;
+    EXPECT_EQ(failure->What, c.what) << c.bytes;
+    EXPECT_EQ(failure->Code, c.code) << c.bytes;
     EXPECT_EQ(array.Count(), 0);
   }
-}
-
-TEST_F(HolidayFile, LoadReportsOpenErrorsAndMemoryShortage) {
-  std::filesystem::create_directory("FESTRA.DAT");
-  {
-    ScriptedTerminal term;
-    ExpectMessage(term, "File Access Denied!");
-    HolidayArray array;
-    EXPECT_FALSE(LoadHolidays(array));
-    EXPECT_TRUE(term.ScriptDone());
-  }
-  std::filesystem::remove("FESTRA.DAT");
+  std::filesystem::remove_all("FESTRA.DAT");
   WriteDat(DatBytes(FourHolidays()));
-  ScriptedTerminal term;
-  ExpectMessage(term, "Unable to get enough memory for holiday array!");
   FailAllocationAfter(0);
   HolidayArray array;
-  EXPECT_FALSE(LoadHolidays(array));
-  EXPECT_TRUE(term.ScriptDone());
+  const auto failure = ReadHolidays(array);
+  ClearAllocationFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, NoMemory);
+}
+
+TEST_F(HolidayFile, RemoveTakesOutExactlyOneRecord) {
+  const auto records = FourHolidays();
+  const std::vector<std::uint8_t> tail = {4, 3, 2, 1, 0};
+  for (int n : {1, 2, 4}) {
+    WriteDat(DatBytes(records, tail));
+    HolidayArray array;
+    array.Bytes = ReadDat();
+    RemoveHoliday(array, n);
+    std::vector<HolidayRecord> rest = records;
+    rest.erase(rest.begin() + (n - 1));
+    // Every other record in order with its reserved bytes; the trailing part stays last.
+    EXPECT_EQ(ReadDat(), DatBytes(rest, tail)) << n;
+    EXPECT_EQ(array.Bytes, ReadDat());
+  }
+  // Numbers outside the array change nothing.
+  HolidayArray array;
+  array.Bytes = ReadDat();
+  const auto before = array.Bytes;
+  RemoveHoliday(array, 0);
+  RemoveHoliday(array, 4);
+  EXPECT_EQ(ReadDat(), before);
+  EXPECT_EQ(array.Bytes, before);
 }
 
 TEST_F(HolidayFile, LoadKeepsEveryByteIncludingATrailingPart) {
   const auto bytes = DatBytes(FourHolidays(), {9, 8, 7});
   WriteDat(bytes);
-  ScriptedTerminal term;
   HolidayArray array;
-  ASSERT_TRUE(LoadHolidays(array));
+  ASSERT_FALSE(ReadHolidays(array));
   EXPECT_EQ(array.Count(), 4);
   EXPECT_EQ(array.Size(), 4 * 64 + 3);
   EXPECT_EQ(array.Bytes, bytes);
@@ -185,72 +188,8 @@ TEST_F(HolidayFile, AppendRefusesAFullDatabase) {
   const auto full =
       DatBytes(std::vector<HolidayRecord>(1023, Holiday("Day", HolidayConstant, 1, 1)), {5});
   WriteDat(full);
-  ScriptedTerminal term;
-  ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
   EXPECT_FALSE(AppendHoliday(Holiday("One more", HolidayConstant, 2, 2)));
-  EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(ReadDat(), full);
-}
-
-TEST_F(HolidayFile, DeleteRemovesExactlyOneRecord) {
-  const auto records = FourHolidays();
-  const std::vector<std::uint8_t> tail = {4, 3, 2, 1, 0};
-  for (int n : {1, 2, 4}) {
-    WriteDat(DatBytes(records, tail));
-    HolidayArray array;
-    array.Bytes = ReadDat();
-    ScriptedTerminal term;
-    term.Check([&](const ScreenBuffer& s) {
-          EXPECT_NE(testing::FindText(
-                        s, "OK to delete " + records[static_cast<std::size_t>(n - 1)].Name + "?")
-                        .first,
-                    0);
-        })
-        .Key(KeyUp)
-        .Key(KeyEnter);
-    EXPECT_TRUE(DeleteHoliday(array, n)) << n;
-    std::vector<HolidayRecord> rest = records;
-    rest.erase(rest.begin() + (n - 1));
-    // Every other record in order with its reserved bytes; the trailing part stays last.
-    EXPECT_EQ(ReadDat(), DatBytes(rest, tail)) << n;
-    EXPECT_EQ(ReadDat().size(), 4 * 64 + tail.size() - 64);
-    EXPECT_EQ(array.Bytes, ReadDat());
-  }
-
-  WriteDat(DatBytes({records[0]}));
-  HolidayArray array;
-  array.Bytes = ReadDat();
-  ScriptedTerminal term;
-  term.Keys({KeyUp, KeyEnter});
-  EXPECT_TRUE(DeleteHoliday(array, 1));
-  EXPECT_TRUE(DatExists());
-  EXPECT_TRUE(ReadDat().empty());
-  ExpectMessage(term, "Unable to find any holidays!");
-  EXPECT_FALSE(LoadHolidays(array));
-}
-
-TEST_F(HolidayFile, DeleteRefusalsAndNoLeaveTheFileAlone) {
-  auto records = FourHolidays();
-  records[0].Type = HolidayInternal;
-  records[0].AuthorLock = 1;  // Internal is told first
-  records[1].AuthorLock = 1;
-  records[2].AuthorLock = 2;  // any set lock byte locks
-  const auto bytes = DatBytes(records);
-  WriteDat(bytes);
-  HolidayArray array;
-  array.Bytes = bytes;
-  ScriptedTerminal term;
-  ExpectMessage(term, "Unable to delete an internal holiday!");
-  ExpectMessage(term, "Unable to delete selected holiday. Locked by Author!");
-  ExpectMessage(term, "Unable to delete selected holiday. Locked by Author!");
-  term.Key(KeyEnter);  // No is the default
-  term.Key(KeyEsc);    // and Esc answers it
-  for (int n : {1, 2, 3, 4, 4}) EXPECT_FALSE(DeleteHoliday(array, n)) << n;
-  EXPECT_FALSE(DeleteHoliday(array, 0));
-  EXPECT_FALSE(DeleteHoliday(array, 5));
-  EXPECT_TRUE(term.ScriptDone());
-  EXPECT_EQ(ReadDat(), bytes);
-  EXPECT_EQ(array.Bytes, bytes);
 }
 
 // Runs `rewrite` in a child whose files may not grow past `limit` bytes, as on
@@ -284,14 +223,7 @@ TEST_F(HolidayFile, FailedRewritesStopTheProgramWithTheOldFileWhole) {
 
   EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { SaveHolidays(array); }), 101);
   EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { (void)AppendHoliday(records[0]); }), 101);
-  EXPECT_EQ(StopCodeUnderSizeLimit(100,
-                                   [&] {
-                                     ResetUserInterface();
-                                     ScriptedTerminal term;
-                                     term.Keys({KeyUp, KeyEnter});
-                                     (void)DeleteHoliday(array, 1);
-                                   }),
-            101);
+  EXPECT_EQ(StopCodeUnderSizeLimit(100, [&] { RemoveHoliday(array, 1); }), 101);
   EXPECT_EQ(ReadDat(), bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
                           std::filesystem::directory_iterator{}),

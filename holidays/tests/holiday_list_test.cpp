@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "holidays/holiday_dates.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "tests/support/holiday_fixtures.h"
 #include "util/date.h"
 #include "util/memory.h"
 
 namespace festra {
 namespace {
 
+// FESTRA.DAT read and its list filled, as the options menu does without its messages.
+bool Built(HolidayArray& array, HolidayList& list) {
+  return !ReadHolidays(array) && FillHolidayList(array, list);
+}
+
 using testing::DatBytes;
-using testing::ExpectMessage;
 using testing::Holiday;
 using testing::HolidayFileTest;
-using testing::ResetUserInterface;
-using testing::ScriptedTerminal;
 
 // Each line as "text|record number".
 std::vector<std::string> Lines(const HolidayList& list) {
@@ -27,10 +29,7 @@ std::vector<std::string> Lines(const HolidayList& list) {
 
 class HolidayListBuild : public HolidayFileTest {
  protected:
-  void SetUp() override {
-    HolidayFileTest::SetUp();
-    ResetUserInterface();
-  }
+  void SetUp() override { HolidayFileTest::SetUp(); }
 };
 
 TEST_F(HolidayListBuild, LineLayout) {
@@ -39,7 +38,7 @@ TEST_F(HolidayListBuild, LineLayout) {
                      Holiday("Boxing Day", HolidayDefault, 12, 26, 0, 0, "BOX.BBS", 0)}));
   HolidayArray array;
   HolidayList list;
-  ASSERT_TRUE(BuildHolidayList(array, list));
+  ASSERT_TRUE(Built(array, list));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].Text(), "12/25 Christmas" + std::string(22, ' ') + "On");
   EXPECT_EQ(list[0].Text().size(), 39u);
@@ -60,7 +59,7 @@ TEST_F(HolidayListBuild, FridayThe13thLinesAndTablePairsInFileOrder) {
                     {1, 2, 3}));  // a trailing part of a record gives no line
   HolidayArray array;
   HolidayList list;
-  ASSERT_TRUE(BuildHolidayList(array, list));
+  ASSERT_TRUE(Built(array, list));
   const std::string pad(16, ' ');
   EXPECT_EQ(Lines(list), (std::vector<std::string>{
                              "02/24 Mardi Gras" + std::string(21, ' ') + "On|1",
@@ -79,7 +78,7 @@ TEST_F(HolidayListBuild, EveryFridayThe13thHolidayGetsItsLines) {
                      Holiday("Unlucky", HolidayInternal, 0, 0, 0, 0, "HD3074.ANS")}));
   HolidayArray array;
   HolidayList list;
-  ASSERT_TRUE(BuildHolidayList(array, list));
+  ASSERT_TRUE(Built(array, list));
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].Text().substr(0, 17), "10/13 Friday 13th");
   EXPECT_EQ(list[1].Text().substr(0, 17), "01/13 Friday 13th");
@@ -91,19 +90,11 @@ TEST_F(HolidayListBuild, EveryFridayThe13thHolidayGetsItsLines) {
 TEST_F(HolidayListBuild, FailuresLeaveNothingBuilt) {
   HolidayArray array;
   HolidayList list;
-  {
-    ScriptedTerminal term;
-    ExpectMessage(term, "Unable to find FESTRA.DAT");
-    EXPECT_FALSE(BuildHolidayList(array, list));
-    EXPECT_TRUE(term.ScriptDone());
-  }
+  EXPECT_TRUE(ReadHolidays(array).has_value());  // no FESTRA.DAT
   WriteDat(DatBytes({Holiday("Christmas", HolidayConstant, 12, 25)}));
-  ScriptedTerminal term;
-  ExpectMessage(term, "Unable to get enough memory for holiday menu!");
-  FailAllocationAfter(1);  // the array's reservation succeeds, the list's fails
-  EXPECT_FALSE(BuildHolidayList(array, list));
-  EXPECT_TRUE(term.ScriptDone());
-  EXPECT_EQ(array.Count(), 0);
+  ASSERT_FALSE(ReadHolidays(array));
+  FailAllocationAfter(0);
+  EXPECT_FALSE(FillHolidayList(array, list));
   EXPECT_TRUE(list.empty());
 }
 

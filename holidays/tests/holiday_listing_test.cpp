@@ -4,7 +4,7 @@
 
 #include "holidays/holiday_dates.h"
 #include "holidays/run_state.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "tests/support/holiday_fixtures.h"
 #include "util/date.h"
 
 namespace festra {

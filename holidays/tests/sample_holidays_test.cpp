@@ -5,31 +5,32 @@
 
 #include "holidays/holiday_dates.h"
 #include "holidays/holiday_list.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "tests/support/holiday_fixtures.h"
 #include "util/date.h"
 
 namespace festra {
 namespace {
 
+// FESTRA.DAT read and its list filled, as the options menu does without its messages.
+bool Built(HolidayArray& array, HolidayList& list) {
+  return !ReadHolidays(array) && FillHolidayList(array, list);
+}
+
 using testing::HolidayFileTest;
-using testing::ResetUserInterface;
-using testing::ScriptedTerminal;
 
 class SampleHolidays : public HolidayFileTest {
  protected:
   void SetUp() override {
     HolidayFileTest::SetUp();
-    ResetUserInterface();
     testing::CopySamples(dir_, {"FESTRA.DAT"});
   }
 
   // Name -> the dates of its lines, joined by blanks.
   std::map<std::string, std::string> DatesFor(int year) {
     Today.Year = static_cast<std::uint16_t>(year);
-    ScriptedTerminal term;
     HolidayArray array;
     HolidayList list;
-    EXPECT_TRUE(BuildHolidayList(array, list));
+    EXPECT_TRUE(Built(array, list));
     std::map<std::string, std::string> dates;
     for (const auto& line : list) {
       const std::string text = line.Text();
@@ -123,9 +124,8 @@ TEST_F(SampleHolidays, DatesOfSeveralYears) {
 }
 
 TEST_F(SampleHolidays, HoldsTheTableHolidaysInTheTablesOrderAndOneLock) {
-  ScriptedTerminal term;
   HolidayArray array;
-  ASSERT_TRUE(LoadHolidays(array));
+  ASSERT_FALSE(ReadHolidays(array));
   EXPECT_EQ(array.Size() % HolidayRecordSize, 0u);
   const std::vector<std::string> tableOrder = {
       "Mardi Gras",     "Ash Wednesday", "Palm Sunday",     "Passover",      "Holy Thursday",

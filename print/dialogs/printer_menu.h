@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "core/menu_item.h"
 #include "print/printer_files.h"
-#include "tui/menu_item.h"
 
 namespace festra {
 

@@ -10,10 +10,11 @@
 #include <stdexcept>
 
 #include "config/config_file.h"
+#include "holidays/dialogs/holiday_load.h"
 #include "holidays/holiday_file.h"
 #include "platform/program_stop.h"
-#include "print/printer_files.h"
 #include "print/dialogs/printer_menu.h"
+#include "print/printer_files.h"
 #include "swap/swap_file.h"
 #include "tests/support/scripted_terminal.h"
 

@@ -46,8 +46,10 @@ void Save(const std::string& kind, const Bytes& content) {
     array.Bytes = content;
     SaveHolidays(array);
   } else if (kind == "holiday-append") {
-    (void)AppendHoliday(DecodeHoliday(
-        std::span<const std::uint8_t, HolidayRecordSize>(content.data(), HolidayRecordSize)));
+    // As the add dialog does: a full file is told.
+    if (!AppendHoliday(DecodeHoliday(
+            std::span<const std::uint8_t, HolidayRecordSize>(content.data(), HolidayRecordSize))))
+      ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
   } else if (kind == "config") {
     Config = DecodeConfigRecord(
         std::span<const std::uint8_t, ConfigRecordSize>(content.data(), ConfigRecordSize));

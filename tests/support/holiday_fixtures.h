@@ -9,7 +9,6 @@
 
 #include "holidays/holiday_record.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/scripted_terminal.h"
 
 namespace festra::testing {
 

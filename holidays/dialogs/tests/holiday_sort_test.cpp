@@ -1,9 +1,9 @@
-#include "holidays/holiday_sort.h"
-
 #include <gtest/gtest.h>
 
 #include "core/keys.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "holidays/dialogs/holiday_sort_menu.h"
+#include "tests/support/holiday_fixtures.h"
+#include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/memory.h"

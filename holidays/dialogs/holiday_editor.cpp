@@ -1,4 +1,4 @@
-#include "holidays/holiday_editor.h"
+#include "holidays/dialogs/holiday_editor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/keys.h"
+#include "holidays/dialogs/holiday_field_dialogs.h"
 #include "holidays/holiday_dates.h"
-#include "holidays/holiday_field_dialogs.h"
 #include "tui/leave_questions.h"
 #include "tui/menu_exit_rows.h"
 #include "tui/messages.h"

@@ -1,6 +1,6 @@
 // The holiday editor, its field dialogs and the add dialog, driven through the
 // scripted terminal on small FESTRA.DAT files.
-#include "holidays/holiday_editor.h"
+#include "holidays/dialogs/holiday_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/keys.h"
-#include "holidays/holiday_add.h"
-#include "holidays/holiday_field_dialogs.h"
-#include "holidays/tests/holiday_dialog_script.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "holidays/dialogs/holiday_add.h"
+#include "holidays/dialogs/holiday_field_dialogs.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/tests/holiday_dialog_script.h"
+#include "tests/support/holiday_fixtures.h"
+#include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"

@@ -1,4 +1,4 @@
-#include "holidays/tests/holiday_fixtures.h"
+#include "tests/support/holiday_fixtures.h"
 
 #include "holidays/run_state.h"
 #include "print/run_state.h"

@@ -1,4 +1,4 @@
-#include "holidays/printed_holiday_list.h"
+#include "holidays/dialogs/printed_holiday_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "holidays/tests/holiday_fixtures.h"
+#include "holidays/dialogs/holiday_load.h"
 #include "print/dialogs/print_job.h"
+#include "tests/support/holiday_fixtures.h"
+#include "tests/support/scripted_terminal.h"
 #include "util/date.h"
 
 namespace festra {

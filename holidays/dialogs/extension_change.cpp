@@ -1,4 +1,4 @@
-#include "holidays/extension_change.h"
+#include "holidays/dialogs/extension_change.h"
 
 #include "core/keys.h"
 #include "holidays/holiday_record.h"

@@ -1,6 +1,6 @@
 // The holiday options menu and the global extension change, driven through
 // the scripted terminal on small FESTRA.DAT files.
-#include "holidays/holiday_options_menu.h"
+#include "holidays/dialogs/holiday_options_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/keys.h"
-#include "holidays/extension_change.h"
-#include "holidays/tests/holiday_dialog_script.h"
-#include "holidays/tests/holiday_fixtures.h"
+#include "holidays/dialogs/extension_change.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/tests/holiday_dialog_script.h"
+#include "tests/support/holiday_fixtures.h"
+#include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"

@@ -1,17 +1,19 @@
-#include "holidays/holiday_options_menu.h"
+#include "holidays/dialogs/holiday_options_menu.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "core/keys.h"
-#include "holidays/extension_change.h"
-#include "holidays/holiday_add.h"
-#include "holidays/holiday_editor.h"
+#include "holidays/dialogs/extension_change.h"
+#include "holidays/dialogs/holiday_add.h"
+#include "holidays/dialogs/holiday_delete.h"
+#include "holidays/dialogs/holiday_editor.h"
+#include "holidays/dialogs/holiday_load.h"
+#include "holidays/dialogs/holiday_sort_menu.h"
+#include "holidays/dialogs/printed_holiday_list.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
-#include "holidays/holiday_sort.h"
-#include "holidays/printed_holiday_list.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "util/memory.h"

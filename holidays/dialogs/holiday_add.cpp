@@ -1,7 +1,8 @@
-#include "holidays/holiday_add.h"
+#include "holidays/dialogs/holiday_add.h"
 
-#include "holidays/holiday_field_dialogs.h"
+#include "holidays/dialogs/holiday_field_dialogs.h"
 #include "holidays/holiday_file.h"
+#include "tui/messages.h"
 #include "tui/pick_menu.h"
 
 namespace festra {
@@ -17,7 +18,9 @@ bool AddHoliday() {
     if (!EditHolidayField(record, field)) return false;
   }
   if (!AskYesNo("OK to add new holiday to database?", true)) return false;
-  return AppendHoliday(record);
+  if (AppendHoliday(record)) return true;
+  ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+  return false;
 }
 
 }  // namespace festra

@@ -1,4 +1,4 @@
-#include "holidays/printed_holiday_list.h"
+#include "holidays/dialogs/printed_holiday_list.h"
 
 #include "print/dialogs/print_job.h"
 #include "util/date.h"

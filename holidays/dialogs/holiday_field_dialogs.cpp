@@ -1,4 +1,4 @@
-#include "holidays/holiday_field_dialogs.h"
+#include "holidays/dialogs/holiday_field_dialogs.h"
 
 #include <array>
 #include <cstdint>
