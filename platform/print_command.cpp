@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/command_groups.h"
+
 extern char** environ;
 
 namespace festra {
@@ -85,7 +87,13 @@ int PrintCommand::Start(const std::string& command) {
   std::string sh = "sh", dashC = "-c", cmd = command;
   char* argv[] = {sh.data(), dashC.data(), cmd.data(), nullptr};
   pid_t pid = -1;
+  // No signal may end the program between the start and the keeping of the
+  // command's group: it would be left running.
+  sigset_t held;
+  ::pthread_sigmask(SIG_BLOCK, &all, &held);
   const int rc = ::posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+  if (rc == 0) KeepCommandGroup(pid);
+  ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
@@ -122,12 +130,20 @@ void PrintCommand::ReadErrors() {
 
 void PrintCommand::Reap(bool block) {
   if (pid_ <= 0 || ended_) return;
+  // Whether it has ended, leaving it unreaped: its group is forgotten while
+  // its id still cannot be given to another process.
+  siginfo_t info{};
+  int rc;
+  do {
+    rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+  } while (rc < 0 && errno == EINTR);
+  if (rc == 0 && info.si_pid == 0) return;  // still running
+  ForgetCommandGroup(pid_);
   int status = 0;
   pid_t got;
   do {
-    got = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+    got = ::waitpid(pid_, &status, 0);
   } while (got < 0 && errno == EINTR);
-  if (got == 0) return;
   ended_ = true;
   if (got < 0) {  // someone else waited for it: nothing to tell
     end_.state = CommandEnd::State::Exited;

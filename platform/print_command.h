@@ -1,7 +1,8 @@
 // A print command: the shell runs it in a session of its own, with no
 // controlling terminal, its input from a pipe that the job is written into,
 // its output thrown away and its error output kept, so that it can neither
-// read keys nor draw on the screen and a failure can be told.
+// read keys nor draw on the screen and a failure can be told. Its group is
+// kept (command_groups.h) until it has ended, so that it ends with the program.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/command_groups.h"
 #include "platform/terminal_signals.h"
 
 namespace festra {
@@ -144,6 +145,8 @@ void RealTerminal::Write(std::string_view bytes) {
 void RealTerminal::HangUp() {
   // The terminal has gone: end as if it had hung up.
   raise(SIGHUP);
+  // Still here: the signal is held back (a data file is being replaced).
+  EndCommandGroups();
   LeaveTerminal();
   _exit(128 + SIGHUP);
 }

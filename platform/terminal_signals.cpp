@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/command_groups.h"
+
 namespace festra {
 
 namespace {
@@ -66,11 +68,15 @@ void Unblock(int sig) {
 }
 
 void OnEnd(int sig) {
+  // A command still printing ends before its input does at our exit, so that
+  // it cannot take what it got for a whole job.
+  EndCommandGroups();
   LeaveTerminal();
   _exit(128 + sig);
 }
 
 void OnCrash(int sig) {
+  EndCommandGroups();
   LeaveTerminal();
   sigaction(sig, &previous[sig], nullptr);
   Unblock(sig);

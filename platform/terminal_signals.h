@@ -24,12 +24,13 @@ struct TerminalHandover {
 // - SIGINT, SIGTERM, SIGHUP, and unless ignored at start every other signal
 //   from outside whose default is to end the process (SIGUSR1, SIGUSR2,
 //   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, the real-time
-//   signals): the terminal is given back and the program ends at once with
-//   exit code 128 + signal, writing no file (a data file replace holds these
-//   signals back until it is complete);
+//   signals): a print command still running is sent SIGTERM (its whole
+//   group, before its input ends), the terminal is given back and the program
+//   ends at once with exit code 128 + signal, writing no file (a data file
+//   replace holds these signals back until it is complete);
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,
-//   SIGXCPU: given back, then the signal's own action (a core dump; the shell
-//   sees 128 + signal);
+//   SIGXCPU: a print command is ended as above, the terminal given back, then
+//   the signal's own action (a core dump; the shell sees 128 + signal);
 // - SIGTSTP: given back, the program stops; when continued it takes the terminal again;
 // - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
 // - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the

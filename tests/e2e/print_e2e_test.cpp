@@ -196,6 +196,7 @@ class CommandPid {
     }
     return pid_ > 0;
   }
+  pid_t Pid() const { return pid_; }
   bool Alive() const {
     if (pid_ <= 0) return false;
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
@@ -277,6 +278,60 @@ TEST_F(PrintE2e, CommandThatTakesNothingNeverFreezesTheScreen) {
   s->Press("Esc");
   EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
   EXPECT_FALSE(pid.Alive());  // the aborted job's command is stopped
+}
+
+// Whether a process other than a zombie is in the process group `pgid`.
+bool GroupAlive(pid_t pgid) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const auto nameEnd = line.rfind(')');  // the command name may hold blanks
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(line.substr(nameEnd + 1));
+    std::string state;
+    pid_t parent = 0, group = 0;
+    if (rest >> state >> parent >> group && group == pgid && state != "Z") return true;
+  }
+  return false;
+}
+
+// festra ended by a signal while a command prints: the command's whole group
+// (the shell and what it started) ends with it, whether festra was still
+// writing the job into a command that takes nothing or waiting for the
+// command to end.
+TEST_F(PrintE2e, EndSignalEndsTheRunningPrintCommand) {
+  WriteBigHolidayFile(dir_);
+  const struct {
+    int sig;
+    bool writing;  // else the whole job was taken and festra waits for the end
+  } cases[] = {{SIGTERM, true}, {SIGHUP, false}, {SIGINT, true}, {SIGUSR1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.sig) + (c.writing ? " while writing" : " waiting"));
+    const fs::path pidFile = dir_ / ("pid" + std::to_string(c.sig));
+    CommandPid pid(pidFile);
+    const std::string record = "echo $$ > '" + pidFile.string() + "'; ";
+    auto s =
+        StartFestra(dir_, "|" + record + (c.writing ? "" : "cat >/dev/null; ") + "sleep 600; :");
+    ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+    ASSERT_TRUE(pid.Known());
+    ASSERT_TRUE(s->WaitForText(
+        c.writing ? "<ANY KEY> Abort Print Job" : "Waiting for print command", Millis{10000}))
+        << s->ScreenText();
+    s->WaitQuiet(Millis{200});
+    ASSERT_TRUE(GroupAlive(pid.Pid()));
+
+    ASSERT_EQ(::kill(s->Pid(), c.sig), 0);
+    const ExitStatus end = s->WaitExit(Millis{5000});
+    EXPECT_TRUE(end.exited && end.code == 128 + c.sig)
+        << end.code << " " << end.signal << (end.timedOut ? " timed out" : "");
+    bool gone = false;
+    for (int i = 0; i < 300 && !(gone = !GroupAlive(pid.Pid())); ++i) ::usleep(10000);
+    EXPECT_TRUE(gone) << "the print command outlived festra";
+    if (!gone) ::kill(-pid.Pid(), SIGKILL);
+  }
 }
 
 TEST_F(PrintE2e, FifoWhoseReaderGoesAwayIsAPrinterError) {
