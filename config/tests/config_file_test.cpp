@@ -1,6 +1,5 @@
 #include "config/config_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include "config/run_state.h"
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {
@@ -186,14 +186,12 @@ int StopCode(const std::function<void()>& call) {
 }
 
 // Makes the current directory read-only for everyone; root, who may write
-// there all the same, goes on as nobody (only ever in a child process).
+// there all the same, goes on as another user (only ever in a child process).
 void ReadOnlyDirectory() {
   using fs::perms;
   fs::permissions(".", perms::owner_read | perms::owner_exec | perms::group_read |
                            perms::group_exec | perms::others_read | perms::others_exec);
-  if (::geteuid() == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(254);
-  }
+  if (!testing::BecomeOtherUser()) ::_exit(254);
 }
 
 TEST_F(ConfigFileTest, FileThatCannotBeCreatedOrOpenedStopsTheProgram) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {
@@ -80,12 +81,24 @@ TEST_F(DosFileTest, FailedReplaceLeavesOldFileWhole) {
   EXPECT_EQ(Entries(), 1u);  // the temporary file is gone
 }
 
+// The user's own read-only file in the user's own directory: the directory
+// would let it be replaced, the file's mode does not.
 TEST_F(DosFileTest, ReadOnlyFileIsRefused) {
   std::ofstream(Path("data"), std::ios::binary) << "old";
   ::chmod(Path("data").c_str(), 0444);
-  if (::access(Path("data").c_str(), W_OK) == 0) GTEST_SKIP() << "root may write anything";
-  const std::vector<std::uint8_t> fresh = {'n'};
-  EXPECT_EQ(ReplaceFileContents(Path("data"), fresh, false), DosAccessDenied);
+  ::chmod(dir_.c_str(), 0700);
+  testing::HandToOtherUser(dir_);
+  testing::HandToOtherUser(Path("data"));
+  const std::string data = Path("data");
+  const int result = testing::AsOtherUser([&] {
+    if (::access(data.c_str(), W_OK) == 0) return 2;  // not refused to this user at all
+    const std::vector<std::uint8_t> fresh = {'n'};
+    return ReplaceFileContents(data, fresh, false) == DosAccessDenied ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0) << "1: not refused, 2: the file is writable, "
+                       << testing::CannotBecomeOtherUser << ": no other user";
+  EXPECT_EQ(Bytes("data"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(Entries(), 1u);  // no temporary file left
 }
 
 TEST_F(DosFileTest, AppendCreatesAndExtends) {
