@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_file.h"
+#include "platform/file_rewrite.h"
 #include "platform/program_stop.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
@@ -11,10 +12,18 @@ namespace festra {
 
 namespace {
 
-// Every rewrite of the database: the file on disk is the old one or the new
-// one at every moment; a failure ends the program with the old file whole.
-void RewriteHolidayFile(std::span<const std::uint8_t> bytes, bool keepTail) {
-  if (const auto err = ReplaceFileContents(HolidayFileName, bytes, keepTail)) RuntimeErrorStop(err);
+// Every rewrite of the database keeps the file the name reaches; a failure
+// ends the program with the old file whole. With `loaded`, a file that another
+// program changed since that load is left alone and the array says so.
+void RewriteHolidayFile(std::span<const std::uint8_t> bytes, TailRule tail, HolidayArray* loaded) {
+  const RewriteResult r =
+      RewriteFile(HolidayFileName, bytes, tail, loaded != nullptr ? &loaded->Stamp : nullptr);
+  if (r.Changed) {
+    loaded->FileChanged = true;
+    return;
+  }
+  if (r.Error) RuntimeErrorStop(r.Error);
+  if (loaded != nullptr) loaded->Stamp = r.Stamp;
 }
 
 }  // namespace
@@ -38,10 +47,11 @@ std::optional<HolidayLoadFailure> ReadHolidays(HolidayArray& array) {
     array.Clear();
     return HolidayLoadFailure{Reason::Io, err};
   }
-  file.Close();
   // A file that shrank while it was read: keep only what is really there, so
   // that a later save does not write zeros for it.
   array.Bytes.resize(got);
+  (void)StampOpenFile(file, array.Bytes, array.Stamp);
+  file.Close();
   if (got < HolidayRecordSize) {
     array.Clear();
     return HolidayLoadFailure{Reason::NoHolidays, DosDiskReadError};
@@ -65,11 +75,11 @@ std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure) {
   return {};
 }
 
-void SaveHolidays(const HolidayArray& array) {
-  RewriteHolidayFile(array.Bytes, true);
+void SaveHolidays(HolidayArray& array) {
+  RewriteHolidayFile(array.Bytes, TailRule::Keep, &array);
 }
 
-bool AppendHoliday(const HolidayRecord& record) {
+bool AppendHoliday(const HolidayRecord& record, HolidayArray* loaded) {
   std::vector<std::uint8_t> bytes;
   if (FileExists(HolidayFileName)) {
     if (const auto err = ReadFileBytes(HolidayFileName, bytes)) RuntimeErrorStop(err);
@@ -82,7 +92,7 @@ bool AppendHoliday(const HolidayRecord& record) {
   // moves behind it rather than being written over.
   const auto encoded = EncodeHoliday(record);
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(whole), encoded.begin(), encoded.end());
-  RewriteHolidayFile(bytes, false);
+  RewriteHolidayFile(bytes, TailRule::Cut, loaded);
   return true;
 }
 
@@ -92,7 +102,7 @@ void RemoveHoliday(HolidayArray& array, int n) {
   // stays at the end.
   const auto at = array.Bytes.begin() + static_cast<std::ptrdiff_t>((n - 1) * HolidayRecordSize);
   array.Bytes.erase(at, at + HolidayRecordSize);
-  RewriteHolidayFile(array.Bytes, false);
+  RewriteHolidayFile(array.Bytes, TailRule::Cut, &array);
 }
 
 }  // namespace festra

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "holidays/holiday_record.h"
+#include "platform/file_stamp.h"
 #include "platform/io_error.h"
 
 namespace festra {
@@ -24,6 +25,11 @@ constexpr int HolidayMaxRecords = 1023;
 // shorter than a record are held too, so that a rewrite keeps them.
 struct HolidayArray {
   std::vector<std::uint8_t> Bytes;
+  // FESTRA.DAT as loaded; a rewrite checks that nobody has changed it since.
+  FileStamp Stamp;
+  // Set by a rewrite that found the file changed by another program and so
+  // wrote nothing: the holder tells the user and loads the file again.
+  bool FileChanged = false;
 
   std::uint16_t Size() const { return static_cast<std::uint16_t>(Bytes.size()); }
   int Count() const { return static_cast<int>(Bytes.size() / HolidayRecordSize); }
@@ -40,7 +46,11 @@ struct HolidayArray {
     const HolidayRecordBytes bytes = EncodeHoliday(record);
     std::copy(bytes.begin(), bytes.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(Offset(n)));
   }
-  void Clear() { Bytes.clear(); }
+  void Clear() {
+    Bytes.clear();
+    Stamp = {};
+    FileChanged = false;
+  }
 
  private:
   static std::size_t Offset(int n) { return static_cast<std::size_t>(n - 1) * HolidayRecordSize; }
@@ -71,16 +81,20 @@ std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure);
 
 // Writes the array over FESTRA.DAT from its first byte; the file is not
 // shortened. A failure stops the program ("Runtime error N"), the old file whole.
-void SaveHolidays(const HolidayArray& array);
+// A file changed since the array was loaded is not written: FileChanged is set.
+void SaveHolidays(HolidayArray& array);
 
 // Adds the record after the last whole record of FESTRA.DAT, creating the file
 // when missing. False (nothing written) when the file already holds the most
-// records it can; a failure stops the program as SaveHolidays does.
-[[nodiscard]] bool AppendHoliday(const HolidayRecord& record);
+// records it can; a failure stops the program as SaveHolidays does. With
+// `loaded`, a file changed since it was loaded is not written and the
+// array's FileChanged is set (the result is true: the file needs loading).
+[[nodiscard]] bool AppendHoliday(const HolidayRecord& record, HolidayArray* loaded = nullptr);
 
 // Rewrites FESTRA.DAT without record n (the array too); numbers outside the
 // array change nothing. A failure of the rewrite stops the program as
-// SaveHolidays does.
+// SaveHolidays does. A file changed since the array was loaded is not
+// written: FileChanged is set.
 void RemoveHoliday(HolidayArray& array, int n);
 
 }  // namespace festra

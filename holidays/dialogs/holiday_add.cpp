@@ -7,7 +7,7 @@
 
 namespace festra {
 
-bool AddHoliday() {
+bool AddHoliday(HolidayArray* loaded) {
   HolidayRecord record;
   if (!EditHolidayField(record, FieldHolidayName)) return false;
   if (!EditHolidayField(record, FieldScreenTitle)) return false;
@@ -18,7 +18,7 @@ bool AddHoliday() {
     if (!EditHolidayField(record, field)) return false;
   }
   if (!AskYesNo("OK to add new holiday to database?", true)) return false;
-  if (AppendHoliday(record)) return true;
+  if (AppendHoliday(record, loaded)) return true;
   ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
   return false;
 }

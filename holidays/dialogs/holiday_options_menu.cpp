@@ -16,6 +16,7 @@
 #include "holidays/holiday_list.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
+#include "tui/shared_file_messages.h"
 #include "util/memory.h"
 
 namespace festra {
@@ -54,8 +55,11 @@ class HolidayOptions {
   bool Build() { return BuildHolidayList(array_, list_); }
 
   // After every change of FESTRA.DAT: everything again from the file, in the
-  // order the sysop chose. False when the file can no longer be read.
+  // order the sysop chose. False when the file can no longer be read. A
+  // rewrite that found the file changed by another program wrote nothing:
+  // the user hears of it first.
   bool Rebuild() {
+    if (array_.FileChanged) ShowFileChanged(HolidayFileName);
     array_.Clear();
     list_.clear();
     if (!BuildHolidayList(array_, list_)) return false;
@@ -84,7 +88,7 @@ class HolidayOptions {
   bool Run(std::uint16_t item) {
     switch (item) {
       case AddItem:
-        if (AddHoliday()) return Rebuild();
+        if (AddHoliday(&array_)) return Rebuild();
         return true;
       case EditItem:
         if (!PickHoliday("Select Holiday To Edit")) return true;
@@ -102,7 +106,7 @@ class HolidayOptions {
         return true;
       case ExtensionItem:
         ChangeExtensions(array_);
-        return true;
+        return array_.FileChanged ? Rebuild() : true;
       case PrintItem:
         PrintHolidayList(array_, list_);
         return true;
@@ -121,6 +125,9 @@ class HolidayOptions {
 }  // namespace
 
 void HolidayOptionsMenu() {
+  // A second festra in this menu would undo this one's changes.
+  FileLock lock;
+  if (!LockForDialog(lock, HolidayFileName)) return;
   HolidayOptions options;
   if (!options.Build()) return;
   MenuMaxRows = 10;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "platform/program_stop.h"
 #include "tests/support/holiday_fixtures.h"
@@ -190,6 +191,37 @@ TEST_F(HolidayFile, AppendRefusesAFullDatabase) {
   WriteDat(full);
   EXPECT_FALSE(AppendHoliday(Holiday("One more", HolidayConstant, 2, 2)));
   EXPECT_EQ(ReadDat(), full);
+}
+
+// Another festra or another tool changed FESTRA.DAT after the options menu
+// loaded it: the save, the add and the removal each write nothing over it and
+// tell the array, whose holder then says so and loads the file again.
+TEST_F(HolidayFile, RewritesOfAFileChangedSinceTheLoadWriteNothing) {
+  const auto records = FourHolidays();
+  const auto theirs = DatBytes(records);
+  const std::vector<std::pair<const char*, std::function<void(HolidayArray&)>>> cases = {
+      {"save", [](HolidayArray& a) { SaveHolidays(a); }},
+      {"add",
+       [](HolidayArray& a) {
+         EXPECT_TRUE(AppendHoliday(Holiday("Arbor Day", HolidayConstant, 4, 4), &a));
+       }},
+      {"remove", [](HolidayArray& a) { RemoveHoliday(a, 1); }},
+  };
+  for (const auto& [what, rewrite] : cases) {
+    SCOPED_TRACE(what);
+    WriteDat(DatBytes({records[0], records[1]}));
+    HolidayArray array;
+    ASSERT_FALSE(ReadHolidays(array));
+    WriteDat(theirs);
+    rewrite(array);
+    EXPECT_TRUE(array.FileChanged);
+    EXPECT_EQ(ReadDat(), theirs);
+    // Unchanged, the file is written, and written again after that.
+    ASSERT_FALSE(ReadHolidays(array));
+    SaveHolidays(array);
+    rewrite(array);
+    EXPECT_FALSE(array.FileChanged);
+  }
 }
 
 // Runs `rewrite` in a child whose files may not grow past `limit` bytes, as on
