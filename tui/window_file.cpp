@@ -13,14 +13,6 @@ namespace festra {
 
 namespace {
 
-constexpr std::size_t WinX1 = 0;
-constexpr std::size_t WinY1 = 1;
-constexpr std::size_t WinX2 = 2;
-constexpr std::size_t WinY2 = 3;
-constexpr std::size_t WinColourIndexes = 4;
-constexpr std::size_t WinImage = 5;
-static_assert(WinImage + ScreenBytes == WindowRecordSize);
-
 // DOS "invalid data": a rectangle that does not lie on the screen.
 constexpr IoError WindowInvalidData{13};
 
@@ -38,28 +30,6 @@ void CopyRectangle(const std::uint8_t* image, int x1, int y1, int x2, int y2) {
 }
 
 }  // namespace
-
-std::array<std::uint8_t, WindowRecordSize> EncodeWindowRecord(const WindowRecord& w) {
-  std::array<std::uint8_t, WindowRecordSize> b{};
-  b[WinX1] = w.X1;
-  b[WinY1] = w.Y1;
-  b[WinX2] = w.X2;
-  b[WinY2] = w.Y2;
-  b[WinColourIndexes] = w.ColourIndexes;
-  std::copy(w.Image.begin(), w.Image.end(), b.begin() + WinImage);
-  return b;
-}
-
-WindowRecord DecodeWindowRecord(std::span<const std::uint8_t, WindowRecordSize> b) {
-  WindowRecord w;
-  w.X1 = b[WinX1];
-  w.Y1 = b[WinY1];
-  w.X2 = b[WinX2];
-  w.Y2 = b[WinY2];
-  w.ColourIndexes = b[WinColourIndexes];
-  std::copy_n(b.begin() + WinImage, ScreenBytes, w.Image.begin());
-  return w;
-}
 
 std::uint8_t WindowPalette(std::uint8_t index) {
   return index >= 1 && index <= 11 ? SchemeEntry(index) : 0x07;

@@ -6,29 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "core/screen_buffer.h"
+#include "core/window_record.h"
 
 namespace festra {
-
-constexpr std::size_t WindowRecordSize = 5 + ScreenBytes;
-
-// One record of a window file. With ColourIndexes set, the attribute bytes
-// inside the rectangle are colour scheme entries 1..11, so that one file looks
-// right in colour and in monochrome.
-struct WindowRecord {
-  std::uint8_t X1 = 1;
-  std::uint8_t Y1 = 1;
-  std::uint8_t X2 = ScreenCols;
-  std::uint8_t Y2 = ScreenRows;
-  std::uint8_t ColourIndexes = 0;
-  std::array<std::uint8_t, ScreenBytes> Image{};
-};
-
-std::array<std::uint8_t, WindowRecordSize> EncodeWindowRecord(const WindowRecord& w);
-WindowRecord DecodeWindowRecord(std::span<const std::uint8_t, WindowRecordSize> bytes);
 
 // The rectangle and the screen as it was before the window was drawn, laid
 // out like a record (byte 4 unused).

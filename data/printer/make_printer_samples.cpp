@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/window_record.h"
 #include "print/printer_files.h"
 #include "print/printer_form_layout.h"
-#include "tui/window_file.h"
 #include "util/strings.h"
 
 namespace festra {

@@ -582,6 +582,20 @@ TEST_F(AddHolidayDialog, AddsAConstantAndAVariableHoliday) {
   EXPECT_EQ(ReadDat(), DatBytes(expected));
 }
 
+// The file part refuses a 1024th record; the dialog tells why.
+TEST_F(AddHolidayDialog, AFullFileIsTold) {
+  const auto full =
+      DatBytes(std::vector<HolidayRecord>(1023, Holiday("Day", HolidayConstant, 1, 1)));
+  WriteDat(full);
+  ScriptedTerminal term;
+  Script(term, ConstantSteps());
+  Answer(term, "OK to add new holiday to database?", true, true);
+  ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+  EXPECT_FALSE(AddHoliday());
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(ReadDat(), full);
+}
+
 TEST_F(AddHolidayDialog, EscBeforeTheQuestionOrNoAddsNothing) {
   const auto records = ThreeHolidays();
   for (const auto& steps : {ConstantSteps(), VariableSteps()}) {
