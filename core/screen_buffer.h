@@ -12,6 +12,10 @@ constexpr int ScreenCols = 80;
 constexpr int ScreenRows = 25;
 constexpr int ScreenBytes = ScreenCols * ScreenRows * 2;
 
+// The attribute bit that makes a cell blink: a form shows the field it waits
+// on this way, and a click on a blinking cell opens that field's menu.
+constexpr std::uint8_t BlinkAttribute = 0x80;
+
 struct ScreenBuffer {
   std::array<std::uint8_t, ScreenBytes> Bytes{};
 

@@ -30,7 +30,7 @@ MonoLook MonoOf(int attr) {
   look.Bold = (fg & 0x08) != 0 && (fg & 0x07) != 0;
   look.Dim = !look.Reverse && fg == 0x08;
   look.Underline = !look.Reverse && (fg & 0x07) == 1;
-  look.Blink = (attr & 0x80) != 0;
+  look.Blink = (attr & BlinkAttribute) != 0;
   return look;
 }
 
@@ -56,8 +56,8 @@ std::string SgrChange(int from, std::uint8_t to, bool colour) {
     return out;
   }
   const bool known = from >= 0;
-  const bool blinkFrom = known && (from & 0x80) != 0;
-  const bool blinkTo = (to & 0x80) != 0;
+  const bool blinkFrom = known && (from & BlinkAttribute) != 0;
+  const bool blinkTo = (to & BlinkAttribute) != 0;
   if (blinkFrom != blinkTo) AddParam(out, blinkTo ? 5 : 25);
   if (!known || (from & 0x0F) != (to & 0x0F))
     AddParam(out, ((to & 0x08) ? 90 : 30) + AnsiColour[to & 0x07]);
@@ -66,7 +66,8 @@ std::string SgrChange(int from, std::uint8_t to, bool colour) {
 }
 
 std::uint8_t InverseAttr(std::uint8_t attr) {
-  return static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
+  return static_cast<std::uint8_t>((attr & BlinkAttribute) | (attr & 0x07) << 4 |
+                                   (attr >> 4 & 0x07));
 }
 
 namespace {

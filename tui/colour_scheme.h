@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace festra {
+#include "core/screen_buffer.h"
 
-// The attribute bit that makes a cell blink: a form shows the field it waits
-// on this way, and a click on a blinking cell opens that field's menu.
-constexpr std::uint8_t BlinkAttribute = 0x80;
+namespace festra {
 
 struct ColourSchemeEntries {
   std::uint8_t TitleFrame;      // 1
