@@ -241,14 +241,7 @@ void StampWritten(int fd, std::span<const std::uint8_t> bytes, FileStamp& stamp)
   struct stat st;
   stamp = FileStamp{};
   stamp.Taken = true;
-  if (::fstat(fd, &st) == 0) {
-    stamp.Exists = true;
-    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.Size = static_cast<std::uint64_t>(st.st_size);
-    stamp.ModifiedSeconds = st.st_mtim.tv_sec;
-    stamp.ModifiedNanoseconds = st.st_mtim.tv_nsec;
-  }
+  if (::fstat(fd, &st) == 0) StampFrom(st, stamp);
   stamp.Length = bytes.size();
   stamp.Digest = ContentDigest(bytes);
 }

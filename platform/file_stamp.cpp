@@ -11,8 +11,6 @@
 
 namespace festra {
 
-namespace {
-
 void StampFrom(const struct stat& st, FileStamp& stamp) {
   stamp.Taken = true;
   stamp.Exists = true;
@@ -22,6 +20,8 @@ void StampFrom(const struct stat& st, FileStamp& stamp) {
   stamp.ModifiedSeconds = st.st_mtim.tv_sec;
   stamp.ModifiedNanoseconds = st.st_mtim.tv_nsec;
 }
+
+namespace {
 
 // Reads up to `size` bytes from offset 0; the count read, or -1.
 ssize_t ReadHead(int fd, std::uint8_t* data, std::size_t size) {

@@ -2,6 +2,8 @@
 // another program (another festra, the swapper) has changed the file since.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,6 +42,10 @@ enum class FileState {
   Changed,
   Missing,  // it was there when loaded and is gone now
 };
+
+// Fills the file's identity, size and modification time from `st` and marks
+// the stamp taken and the file there; the content fields are left alone.
+void StampFrom(const struct stat& st, FileStamp& stamp);
 
 // Stamps an open file from which `loaded` has just been read from its start.
 IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileStamp& stamp);
