@@ -34,11 +34,11 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
   SpoolOpen result;
   result.Path = FindFileName(name);
   // O_NOFOLLOW: a link is not followed; O_NONBLOCK: a FIFO without a reader
-  // does not hold the program up.
+  // does not hold the program up. Read and write: the job is read back through
+  // this descriptor, never by its name again.
   int fd;
   do {
-    fd =
-        ::open(result.Path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = ::open(result.Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;

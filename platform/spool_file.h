@@ -18,7 +18,7 @@ struct SpoolOpen {
 };
 
 // Opens `name` (any letter case) in the current directory, emptied, for
-// writing; a link or a special file is refused and left alone (a directory
+// writing and reading back; a link or a special file is refused and left alone (a directory
 // cannot be created, error 5). When the
 // directory (or the file) may not be written, the job goes to a new private
 // file in $TMPDIR (/tmp when unset or too long for the progress box).

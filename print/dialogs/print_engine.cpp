@@ -204,19 +204,9 @@ bool Accepted(std::uint8_t port, std::uint8_t ch) {
   return status != 0x00 && status != LptIoError && status != LptOutOfPaper;
 }
 
-}  // namespace
-
-PrintOutcome PrintFile(std::string_view fileName) {
-  const std::string name(fileName.substr(0, std::min(fileName.size(), FileNameMax)));
-  if (!FileExists(name)) {
-    ShowMessage("Unable to find " + name);
-    return PrintOutcome::NotStarted;
-  }
-  if (!PrintOptionsDialog()) return PrintOutcome::NotStarted;
-  return SendFileToPrinter(name);
-}
-
-PrintOutcome SendFileToPrinter(std::string_view fileName) {
+// The port check, the progress box and the lines of the file; `given` holds
+// bytes already read, else the file is read once the box shows.
+PrintOutcome SendToPrinter(std::string_view fileName, const std::vector<std::uint8_t>* given) {
   const std::string name(fileName.substr(0, std::min(fileName.size(), FileNameMax)));
   PortJob portJob;
   if (!CheckPortReady()) return PrintOutcome::NotStarted;
@@ -226,9 +216,11 @@ PrintOutcome SendFileToPrinter(std::string_view fileName) {
   const ProgressBox box = DrawProgressBox(name);
   PresentScreen();
 
-  std::vector<std::uint8_t> bytes;
-  if (const auto err = ReadFileBytes(name, bytes)) RuntimeErrorStop(err);
-  const std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::uint8_t> read;
+  if (given == nullptr) {
+    if (const auto err = ReadFileBytes(name, read)) RuntimeErrorStop(err);
+  }
+  const std::vector<std::string> lines = SplitLines(given != nullptr ? *given : read);
   const PrinterSettings& settings = CurrentPrinterSettings;
   for (std::size_t i = 0; i < lines.size() && job.AbortKey != KeyEsc; ++i) {
     std::string out = ExpandPrinterCodes(lines[i], CurrentPrinterCodes, job.PageBreakPending);
@@ -255,6 +247,31 @@ PrintOutcome SendFileToPrinter(std::string_view fileName) {
   screen.Restore();
   PresentScreen();
   return outcome;
+}
+
+}  // namespace
+
+PrintOutcome PrintFile(std::string_view fileName) {
+  const std::string name(fileName.substr(0, std::min(fileName.size(), FileNameMax)));
+  if (!FileExists(name)) {
+    ShowMessage("Unable to find " + name);
+    return PrintOutcome::NotStarted;
+  }
+  if (!PrintOptionsDialog()) return PrintOutcome::NotStarted;
+  return SendFileToPrinter(name);
+}
+
+PrintOutcome PrintFileBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes) {
+  if (!PrintOptionsDialog()) return PrintOutcome::NotStarted;
+  return SendBytesToPrinter(fileName, bytes);
+}
+
+PrintOutcome SendFileToPrinter(std::string_view fileName) {
+  return SendToPrinter(fileName, nullptr);
+}
+
+PrintOutcome SendBytesToPrinter(std::string_view fileName, const std::vector<std::uint8_t>& bytes) {
+  return SendToPrinter(fileName, &bytes);
 }
 
 void SendLine(std::string_view line, KeyCode& abortKey) {

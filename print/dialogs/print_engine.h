@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/keys.h"
 
@@ -35,9 +36,16 @@ enum class PrintOutcome {
 // printing and the port check; does nothing when either refuses.
 PrintOutcome PrintFile(std::string_view fileName);
 
+// Prints bytes already read, under the name `fileName`, after the dialog
+// before printing; for a spool file read back through the descriptor that
+// wrote it, so that nothing planted under its name is opened.
+PrintOutcome PrintFileBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes);
+
 // The part of PrintFile after the dialog: the port check, the progress box and
 // the lines, with the current settings and codes.
 PrintOutcome SendFileToPrinter(std::string_view fileName);
+// The same for bytes already read.
+PrintOutcome SendBytesToPrinter(std::string_view fileName, const std::vector<std::uint8_t>& bytes);
 
 // Sends the line, without its trailing blanks, and CR LF (at most 255
 // characters in all). A character the port refuses is offered again until the

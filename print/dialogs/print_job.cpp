@@ -1,6 +1,8 @@
 #include "print/dialogs/print_job.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
@@ -24,6 +26,17 @@ void WritePending() {
   if (const auto err = spoolFile.Write(spoolPending.data(), spoolPending.size()))
     RuntimeErrorStop(err);
   spoolPending.clear();
+}
+
+IoError ReadSpoolBack(std::vector<std::uint8_t>& bytes) {
+  std::uint64_t size = 0;
+  if (const auto err = spoolFile.Size(size)) return err;
+  if (const auto err = spoolFile.Seek(0)) return err;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  if (const auto err = spoolFile.Read(bytes.data(), bytes.size(), got)) return err;
+  bytes.resize(got);
+  return DosOk;
 }
 
 }  // namespace
@@ -55,8 +68,12 @@ void PrintJobLine(std::string_view text) {
 void EndPrintJob() {
   if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
   WritePending();
+  // Read back through the descriptor that wrote it: between a close and a
+  // reopen by name, a link put in its place would be followed.
+  std::vector<std::uint8_t> bytes;
+  if (const auto err = ReadSpoolBack(bytes)) RuntimeErrorStop(err);
   if (const auto err = spoolFile.Close()) RuntimeErrorStop(err);
-  PrintFile(spoolOpen.Path);
+  PrintFileBytes(spoolOpen.Path, bytes);
   RemovePrivateSpool(spoolOpen);
 }
 

@@ -14,7 +14,8 @@ inline const char* const SpoolFileName = "Print.Tmp";
 [[nodiscard]] bool BeginPrintJob();
 // Appends the text and CR LF to Print.Tmp. A write error stops the program.
 void PrintJobLine(std::string_view text);
-// Closes Print.Tmp and prints it.
+// Reads Print.Tmp back through the descriptor that wrote it, closes it and
+// prints what was read.
 void EndPrintJob();
 
 }  // namespace festra

@@ -12,9 +12,9 @@
 
 #include "platform/printer_port.h"
 #include "print/dialogs/print_job.h"
+#include "print/dialogs/tests/print_test_support.h"
 #include "print/printer_code_expansion.h"
 #include "print/printer_files.h"
-#include "print/dialogs/tests/print_test_support.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/strings.h"
@@ -607,6 +607,22 @@ TEST_F(PrintEngine, SerialDestinationOnAPseudoTerminal) {
 TEST_F(PrintEngine, MissingFileIsReported) {
   ExpectMessage(*term_, "Unable to find Nothing.Tmp", ' ');
   PrintFile("Nothing.Tmp");
+  EXPECT_TRUE(term_->ScriptDone());
+}
+
+TEST_F(PrintEngine, JobIsReadBackThroughItsOwnDescriptorNotItsName) {
+  testing::CopySamples(dir_, {"fPrint.WIN", "Printer.Cde"});
+  ASSERT_TRUE(BeginPrintJob());
+  CurrentPrinterSettings.Name = "Test";
+  PrintJobLine("the job");
+  // Before the job is printed, another program puts a link under its name.
+  testing::WriteBytes("other.txt", {'o', 't', 'h', 'e', 'r', '\r', '\n'});
+  std::filesystem::rename(SpoolFileName, "moved.tmp");
+  std::filesystem::create_symlink("other.txt", SpoolFileName);
+  term_->Key(KeyEnter);  // Begin Printing
+  EndPrintJob();
+  const auto bytes = testing::ReadBytes(out_);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the job\r\n");
   EXPECT_TRUE(term_->ScriptDone());
 }
 
