@@ -4,7 +4,6 @@
 #include "platform/file_rewrite.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -22,6 +21,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {
@@ -29,11 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing::AsOtherUser;
+using testing::HandToOtherUser;
+using testing::OtherGid;
+using testing::OtherUid;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-constexpr uid_t OtherUser = 4242;
-constexpr gid_t OtherGroup = 4243;
 
 Bytes B(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -43,19 +44,6 @@ struct stat Stat(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
   return st;
-}
-
-// Runs `body` in a child process as another user; its result is the exit code.
-int AsOtherUser(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(OtherGroup) != 0 || ::setuid(OtherUser) != 0)
-      ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<std::string> Leftovers(const fs::path& dir) {
@@ -130,7 +118,7 @@ TEST_F(RewriteTest, OwnerGroupModeAclAndAttributesStay) {
   ASSERT_EQ(::geteuid(), 0u) << "this test saves another user's file as root";
   const fs::path f = P("FESTRA.DAT");
   WriteBytes(f, B("records of the bbs account"));
-  ASSERT_EQ(::chown(f.c_str(), OtherUser, OtherGroup), 0);
+  HandToOtherUser(f);
   ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
   ASSERT_EQ(::setxattr(f.c_str(), "user.festra.note", "kept", 4, 0), 0);
   // An access ACL: owner rw, user 4244 rw, group r, mask rw, other none.
@@ -162,8 +150,8 @@ TEST_F(RewriteTest, OwnerGroupModeAclAndAttributesStay) {
   const struct stat after = Stat(f);
   EXPECT_FALSE(r.InPlace);  // all of it could be given back: replaced atomically
   EXPECT_NE(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_uid, OtherUser);
-  EXPECT_EQ(after.st_gid, OtherGroup);
+  EXPECT_EQ(after.st_uid, OtherUid());
+  EXPECT_EQ(after.st_gid, OtherGid());
   EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
   EXPECT_EQ(attribute("user.festra.note"), (std::vector<char>{'k', 'e', 'p', 't'}));
   EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
@@ -180,7 +168,7 @@ TEST_F(RewriteTest, WritableFileInUnwritableDirectorySavesInPlace) {
   ::chmod(data.c_str(), 0755);  // root's
   for (const char* name : {"FESTRA.SWP", "READONLY"}) {
     WriteBytes(data / name, B("old swap data"));
-    ASSERT_EQ(::chown((data / name).c_str(), OtherUser, OtherGroup), 0);
+    HandToOtherUser(data / name);
   }
   ::chmod((data / "READONLY").c_str(), 0444);
   struct Case {
@@ -205,7 +193,7 @@ TEST_F(RewriteTest, WritableFileInUnwritableDirectorySavesInPlace) {
   EXPECT_EQ(ReadBytes(data / "FESTRA.SWP"), B("new"));
   EXPECT_EQ(ReadBytes(data / "READONLY"), B("old swap data"));
   EXPECT_FALSE(fs::exists(data / "MISSING"));
-  EXPECT_EQ(Stat(data / "FESTRA.SWP").st_uid, OtherUser);
+  EXPECT_EQ(Stat(data / "FESTRA.SWP").st_uid, OtherUid());
   EXPECT_EQ(Leftovers(data), std::vector<std::string>{});
 }
 

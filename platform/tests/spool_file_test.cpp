@@ -1,15 +1,14 @@
 #include "platform/spool_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {
@@ -75,23 +74,19 @@ TEST_F(SpoolFileTest, AnUnwritableDirectorySpoolsToAPrivateTemporaryFile) {
   fs::create_directory("tmp");
   ::chmod("tmp", 01777);
   const std::string tmp = fs::absolute("tmp");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(4243) != 0 || ::setuid(4242) != 0) ::_exit(99);
+  const int code = testing::AsOtherUser([&] {
     ::setenv("TMPDIR", tmp.c_str(), 1);
-    if (::chdir("data") != 0) ::_exit(98);
+    if (::chdir("data") != 0) return 98;
     DosFile file;
     const SpoolOpen open = OpenSpoolFile("Print.Tmp", file);
-    if (open.Error || open.Refused || !open.Private) ::_exit(1);
-    if (open.Path.rfind(tmp + "/festra-print-", 0) != 0) ::_exit(2);
-    if (file.Write("x", 1)) ::_exit(3);
+    if (open.Error || open.Refused || !open.Private) return 1;
+    if (open.Path.rfind(tmp + "/festra-print-", 0) != 0) return 2;
+    if (file.Write("x", 1)) return 3;
     struct stat st;
-    if (::stat(open.Path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) ::_exit(4);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (::stat(open.Path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_FALSE(fs::exists("data/Print.Tmp"));
 }
 
