@@ -154,16 +154,7 @@ std::optional<double> RunInPty(const std::string& festra, const fs::path& dir,
   auto dump = [&](const char* what) {
     if (verbose) std::fprintf(stderr, "--- %s\n%s", what, s.ScreenText().c_str());
   };
-  // Two clicks on an item: the first puts the bar there, the second chooses it.
-  auto choose = [&](const char* item) {
-    if (!s.WaitForText(item, Millis{10000})) return false;
-    s.WaitQuiet(Millis{100});
-    const auto at = s.FindText(item);
-    s.Send(Click(at->first, at->second));
-    s.Send(Click(at->first, at->second));
-    return true;
-  };
-  if (!choose("Holiday Database Options") || !choose("Print Holidays") ||
+  if (!Choose(s, "Holiday Database Options") || !Choose(s, "Print Holidays") ||
       !s.WaitForText("Begin Printing", Millis{10000})) {
     dump("no dialog before printing");
     if (s.Output().find("no terminal layer") != std::string::npos)

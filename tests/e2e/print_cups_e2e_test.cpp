@@ -183,16 +183,6 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-// Two clicks on an item: the first puts the bar there, the second chooses it.
-bool Choose(PtySession& s, const char* item) {
-  if (!s.WaitForText(item, Millis{10000})) return false;
-  s.WaitQuiet(Millis{100});
-  const auto at = s.FindText(item);
-  s.Send(Click(at->first, at->second));
-  s.Send(Click(at->first, at->second));
-  return true;
-}
-
 bool BackInMenu(const PtySession& s) {
   return s.ContainsText("Print Holidays") && !s.ContainsText("Printing Print.Tmp") &&
          !s.ContainsText("press any key") && !s.ContainsText("Begin Printing");

@@ -98,16 +98,6 @@ class PrintE2e : public ::testing::Test {
   fs::path dir_ = scratch_.Path();
 };
 
-// Two clicks on an item: the first puts the bar there, the second chooses it.
-bool Choose(PtySession& s, const char* item) {
-  if (!s.WaitForText(item, Millis{10000})) return false;
-  s.WaitQuiet(Millis{100});
-  const auto at = s.FindText(item);
-  s.Send(Click(at->first, at->second));
-  s.Send(Click(at->first, at->second));
-  return true;
-}
-
 TEST_F(PrintE2e, SampleHolidayListReachesTheFileByteForByte) {
   const fs::path printer = dir_ / "printer.out";
   PtyOptions options;

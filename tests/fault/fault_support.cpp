@@ -97,6 +97,12 @@ const std::vector<Area>& WorkingAreas() {
   return areas;
 }
 
+const Area& AreaNamed(const std::string& name) {
+  for (const Area& a : WorkingAreas())
+    if (name == a.Name) return a;
+  throw std::invalid_argument(name);
+}
+
 e2e::PtyOptions FestraIn(const std::string& dir) {
   e2e::PtyOptions options;
   options.workdir = dir;

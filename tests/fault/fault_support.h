@@ -13,6 +13,10 @@
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
+// In a test body: fails the test, showing the screen, unless `text` shows.
+#define WAIT_FOR_TEXT(s, text) \
+  ASSERT_TRUE((s).WaitForText(text)) << "no '" << (text) << "'; the screen:\n" << (s).ScreenText()
+
 namespace festra::fault {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -43,6 +47,8 @@ struct Area {
   const char* Open;  // shows when the area is open
 };
 const std::vector<Area>& WorkingAreas();  // the main menu itself first
+// The working area of that name; std::invalid_argument when there is none.
+const Area& AreaNamed(const std::string& name);
 
 e2e::PtyOptions FestraIn(const std::string& dir);
 // Starts festra in `dir` and opens `area`; nullptr when the area does not

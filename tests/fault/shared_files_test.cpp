@@ -27,15 +27,6 @@ using e2e::PtySession;
 constexpr uid_t BbsUser = 4242;
 constexpr gid_t BbsGroup = 4243;
 
-#define WAIT_FOR_TEXT(s, text) \
-  ASSERT_TRUE((s).WaitForText(text)) << "no '" << (text) << "'; the screen:\n" << (s).ScreenText()
-
-const Area& AreaNamed(const std::string& name) {
-  for (const Area& a : WorkingAreas())
-    if (name == a.Name) return a;
-  throw std::invalid_argument(name);
-}
-
 bool InMainMenuOnly(PtySession& s, const Area& area) {
   return s.WaitFor([&area](const PtySession& x) {
     return x.ContainsText("Swap Database Options") && !x.ContainsText(area.Open) &&

@@ -25,15 +25,6 @@ using e2e::PtySession;
 // Set by main: the test has mount points of its own, which vanish with it.
 bool privateMounts = false;
 
-#define WAIT_FOR_TEXT(s, text) \
-  ASSERT_TRUE((s).WaitForText(text)) << "no '" << (text) << "'; the screen:\n" << (s).ScreenText()
-
-const Area& AreaNamed(const std::string& name) {
-  for (const Area& a : WorkingAreas())
-    if (name == a.Name) return a;
-  throw std::invalid_argument(name);
-}
-
 e2e::PtyOptions Limited(const std::string& dir, std::size_t bytes) {
   e2e::PtyOptions options = FestraIn(dir);
   options.argv = {FESTRA_FILE_LIMIT, std::to_string(bytes), std::getenv("FESTRA_BINARY")};

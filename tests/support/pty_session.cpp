@@ -615,4 +615,14 @@ void PtySession::Resize(int cols, int rows) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+bool Choose(PtySession& session, std::string_view item) {
+  if (!session.WaitForText(item, Millis{10000})) return false;
+  session.WaitQuiet(Millis{100});
+  const auto at = session.FindText(item);
+  if (!at) return false;
+  session.Send(Click(at->first, at->second));
+  session.Send(Click(at->first, at->second));
+  return true;
+}
+
 }  // namespace festra::e2e

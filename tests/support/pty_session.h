@@ -207,4 +207,8 @@ class PtySession {
   std::unique_ptr<Watchdog> watchdog_;
 };
 
+// Two clicks on `item`: the first puts the bar there, the second chooses it.
+// False when the item does not show within ten seconds.
+bool Choose(PtySession& session, std::string_view item);
+
 }  // namespace festra::e2e
