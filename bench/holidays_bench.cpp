@@ -8,9 +8,10 @@
 //                  (the sort done and the screen restored).
 //   --festra PATH  the real program in a pseudo-terminal: the time from the
 //                  Enter on "Holiday Database Options" to the menu, each sort's
-//                  round trip to the restored screen, and the bytes written for
-//                  one step of the bar in the holiday pick list (within the
-//                  rows shown, and one that scrolls them).
+//                  round trip to the restored screen, the Enter on "List
+//                  Holidays" to the pick list of every line, and the bytes
+//                  written for one step of the bar in it (within the rows
+//                  shown, and one that scrolls them).
 // Usage: festra_holidays_bench [--festra PATH] [--runs N] [--verbose]
 #include <unistd.h>
 
@@ -209,7 +210,7 @@ using festra::e2e::PtyOptions;
 using festra::e2e::PtySession;
 
 struct InPty {
-  std::vector<double> openMs, byNameMs, byDateMs, stepBytes, scrollBytes;
+  std::vector<double> openMs, byNameMs, byDateMs, listMs, stepBytes, scrollBytes;
 };
 
 bool MenuBack(const PtySession& s) {
@@ -230,7 +231,7 @@ std::optional<double> TimedSort(PtySession& s, int downs) {
   return Ms(Clock::now() - t0);
 }
 
-bool RunInPty(const std::string& festra, const fs::path& dir, int lines, InPty& out) {
+bool RunInPty(const std::string& festra, const fs::path& dir, InPty& out) {
   PtyOptions options;
   options.argv = {festra};
   options.workdir = dir.string();
@@ -262,13 +263,15 @@ bool RunInPty(const std::string& festra, const fs::path& dir, int lines, InPty& 
   out.byNameMs.push_back(*byName);
   out.byDateMs.push_back(*byDate);
 
-  // List Holidays: past 255 lines a notice comes first.
-  s.Press("Down").Press("Enter");
-  if (lines > festra::HolidayPickListMax) {
-    if (!s.WaitForText("can be shown!")) return false;
-    s.Press("Enter");
-  }
-  if (!s.WaitForText("ESCape Cancels!")) return false;
+  // List Holidays: the whole list, timed from the Enter to its first lines.
+  s.Press("Down");
+  s.WaitQuiet(Millis{50});
+  t0 = Clock::now();
+  s.Press("Enter");
+  if (!s.WaitFor([](const PtySession& x) { return x.ContainsText("ESCape Cancels!"); },
+                 Millis{10000}))
+    return false;
+  out.listMs.push_back(Ms(Clock::now() - t0));
   s.WaitQuiet(Millis{100});
   // Nine steps stay within the ten rows shown; the tenth scrolls them.
   for (int i = 0; i < 9; ++i) {
@@ -330,7 +333,7 @@ int main(int argc, char** argv) {
     if (!festra.empty()) {
       InPty pty;
       for (int r = 0; r < runs; ++r) {
-        if (!RunInPty(festra, dir, count, pty)) {
+        if (!RunInPty(festra, dir, pty)) {
           ok = false;
           break;
         }
@@ -344,6 +347,8 @@ int main(int argc, char** argv) {
                     Max(pty.byNameMs));
         std::printf("  sort by date, key to screen, ms %6.2f / %7.2f\n", Median(pty.byDateMs),
                     Max(pty.byDateMs));
+        std::printf("  open the pick list, ms         %7.2f / %7.2f\n", Median(pty.listMs),
+                    Max(pty.listMs));
         std::printf("  bytes for one bar step         %7.0f\n", Median(pty.stepBytes));
         std::printf("  bytes for a step that scrolls  %7.0f\n", Median(pty.scrollBytes));
       }

@@ -79,6 +79,16 @@ void SaveHolidays(HolidayArray& array) {
   RewriteHolidayFile(array.Bytes, TailRule::Keep, &array);
 }
 
+bool HolidayFileFull() {
+  if (!FileExists(HolidayFileName)) return false;
+  DosFile file;
+  if (file.Open(HolidayFileName, DosFile::Mode::Read)) return false;
+  std::uint64_t size = 0;
+  const bool sized = !file.Size(size);
+  file.Close();
+  return sized && size / HolidayRecordSize >= static_cast<std::uint64_t>(HolidayMaxRecords);
+}
+
 bool AppendHoliday(const HolidayRecord& record, HolidayArray* loaded) {
   std::vector<std::uint8_t> bytes;
   if (FileExists(HolidayFileName)) {

@@ -84,6 +84,11 @@ std::string_view HolidayLoadMessage(const HolidayLoadFailure& failure);
 // A file changed since the array was loaded is not written: FileChanged is set.
 void SaveHolidays(HolidayArray& array);
 
+// True when FESTRA.DAT already holds the most whole records it can, so that
+// an add can be refused before anything is asked; false when it has room, is
+// missing or cannot be looked at (AppendHoliday checks again).
+[[nodiscard]] bool HolidayFileFull();
+
 // Adds the record after the last whole record of FESTRA.DAT, creating the file
 // when missing. False (nothing written) when the file already holds the most
 // records it can; a failure stops the program as SaveHolidays does. With

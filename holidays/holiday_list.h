@@ -15,9 +15,6 @@ namespace festra {
 // 32-bit little-endian, 1 for the file's first record).
 using HolidayList = MenuItems;
 
-// The most lines a pick list can show.
-constexpr int HolidayPickListMax = 255;
-
 std::int32_t LineRecordNumber(const MenuItemText& line);
 void SetLineRecordNumber(MenuItemText& line, std::int32_t record);
 // The date text, a blank, the name padded to 31, "Off" or "On".

@@ -298,8 +298,9 @@ KeyCode PickMenu(MenuItems& items, int count, std::uint16_t& choice,
     }
     if (key != KeyEnter) return key;
   }
-  // Never read past the caller's array, whatever count it passes.
-  count = std::min({count, static_cast<int>(items.size()), 255});
+  // Never read past the caller's array, whatever count it passes; the
+  // choice counts up to 65,535 items.
+  count = std::min({count, static_cast<int>(items.size()), PickMenuMaxItems});
   if (count < 1) return KeyEsc;
   Menu menu(Cut80(options.Title), Cut80(options.Footer), items, count);
   menu.Layout(options.CentreColumn, options.TopRow);

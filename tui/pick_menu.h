@@ -24,7 +24,11 @@ struct PickMenuOptions {
   bool FieldMode = false;
 };
 
-// Shows items 1..count of `items` in a box. `choice` is in/out (the item under
+// The most items a menu takes: as many as its choice can count.
+constexpr int PickMenuMaxItems = 65535;
+
+// Shows items 1..count of `items` in a box (count at most the array's size
+// and PickMenuMaxItems). `choice` is in/out (the item under
 // the bar). Gives Enter or Esc (or, in field mode when the menu did not open,
 // the key read).
 [[nodiscard]] KeyCode PickMenu(MenuItems& items, int count, std::uint16_t& choice,

@@ -7,7 +7,20 @@
 
 namespace festra {
 
+namespace {
+
+void ShowFileFull() {
+  ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+}
+
+}  // namespace
+
 bool AddHoliday(HolidayArray* loaded) {
+  // A full file is told before the first question, not after the seventh.
+  if (HolidayFileFull()) {
+    ShowFileFull();
+    return false;
+  }
   HolidayRecord record;
   if (!EditHolidayField(record, FieldHolidayName)) return false;
   if (!EditHolidayField(record, FieldScreenTitle)) return false;
@@ -18,8 +31,9 @@ bool AddHoliday(HolidayArray* loaded) {
     if (!EditHolidayField(record, field)) return false;
   }
   if (!AskYesNo("OK to add new holiday to database?", true)) return false;
+  // Another program may have filled the file meanwhile.
   if (AppendHoliday(record, loaded)) return true;
-  ShowMessage("Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+  ShowFileFull();
   return false;
 }
 

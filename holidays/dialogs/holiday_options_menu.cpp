@@ -70,15 +70,10 @@ class HolidayOptions {
   // One of the three pick lists on the holiday list; true on Enter, with the
   // picked line in the shared choice.
   bool PickHoliday(std::string_view title) {
+    // Every line, however many: 1,023 records and the Friday-the-13th lines.
     const int lines = static_cast<int>(list_.size());
-    // A pick list holds at most 255 lines; the rest are still in the file and
-    // in every sort order, but cannot be picked here.
-    if (lines > HolidayPickListMax) {
-      ShowMessage("Only the first " + std::to_string(HolidayPickListMax) + " of " +
-                  std::to_string(lines) + " holiday lines can be shown!");
-    }
-    const KeyCode key = PickMenu(list_, std::min(lines, HolidayPickListMax), pick_,
-                                 {.Title = title, .Footer = "ESCape Cancels!"});
+    const KeyCode key =
+        PickMenu(list_, lines, pick_, {.Title = title, .Footer = "ESCape Cancels!"});
     return key == KeyEnter && pick_ >= 1 && pick_ <= list_.size();
   }
 

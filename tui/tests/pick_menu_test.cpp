@@ -393,6 +393,32 @@ TEST(PickMenu, CountBelowTheArraySize) {
   EXPECT_EQ(choice, 3);
 }
 
+// Past 255 items every item is reached: a start far down, End, type-ahead.
+TEST(PickMenu, ListsOfOverAThousandItems) {
+  ResetUserInterface();
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 1030; ++i) texts.push_back("Line " + std::to_string(10000 + i).substr(1));
+  MenuItems items = Items(texts);
+  ScriptedTerminal term;
+  // Choice 1000: Top 996, the bar on the fifth row.
+  term.Check([](const ScreenBuffer& s) {
+    EXPECT_EQ(Trim(RowText(s, FirstRow, 35, 43)), "Line 0996");
+    EXPECT_EQ(s.Attr(35, FirstRow + 4), ColourScheme.MenuBar);
+  });
+  term.Key(KeyEnd);
+  term.Check([](const ScreenBuffer& s) {
+    EXPECT_EQ(Trim(RowText(s, LastRow, 35, 43)), "Line 1030");
+    EXPECT_EQ(s.Attr(35, LastRow), ColourScheme.MenuBar);
+  });
+  term.Key(KeyDown);  // past the end: a beep, nothing moves
+  for (char c : std::string("line 0300")) term.Key(static_cast<KeyCode>(c));
+  term.Key(KeyEnter);
+  std::uint16_t choice = 1000;
+  EXPECT_EQ(PickMenu(items, 1030, choice, {.Title = "Lines"}), KeyEnter);
+  EXPECT_EQ(choice, 300);
+  EXPECT_EQ(term.ErrorBeeps(), 1);
+}
+
 TEST(PickMenu, MouseClicks) {
   struct Case {
     const char* what;

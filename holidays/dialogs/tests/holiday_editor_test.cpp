@@ -582,13 +582,24 @@ TEST_F(AddHolidayDialog, AddsAConstantAndAVariableHoliday) {
   EXPECT_EQ(ReadDat(), DatBytes(expected));
 }
 
-// The file part refuses a 1024th record; the dialog tells why.
+// A full file is told before the first question; one filled by another
+// program while the questions ran is told after them. Nothing is written.
 TEST_F(AddHolidayDialog, AFullFileIsTold) {
   const auto full =
       DatBytes(std::vector<HolidayRecord>(1023, Holiday("Day", HolidayConstant, 1, 1)));
   WriteDat(full);
+  {
+    ScriptedTerminal term;
+    ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+    EXPECT_FALSE(AddHoliday());
+    EXPECT_TRUE(term.ScriptDone());
+  }
+  EXPECT_EQ(ReadDat(), full);
+
+  WriteDat(std::vector<std::uint8_t>(full.begin(), full.end() - 64));
   ScriptedTerminal term;
   Script(term, ConstantSteps());
+  term.Check([&](const ScreenBuffer&) { WriteDat(full); });  // meanwhile
   Answer(term, "OK to add new holiday to database?", true, true);
   ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
   EXPECT_FALSE(AddHoliday());

@@ -260,20 +260,40 @@ TEST_F(HolidayOptions, EditorGetsThePickedLineOfAFridayThe13thHoliday) {
   EXPECT_TRUE(term.ScriptDone());
 }
 
-TEST_F(HolidayOptions, OnlyTheFirst255LinesCanBePicked) {
-  std::vector<HolidayRecord> many;
-  for (int i = 1; i <= 256; ++i)
+// A full file: 1,023 records, the first a Friday-the-13th holiday, three of
+// them in 2026, so 1,025 lines. Every line can be picked, and an add is
+// refused before its first question.
+TEST_F(HolidayOptions, EveryLineOfAFullFileCanBePicked) {
+  Today = DateRecord{2026, 12, 22, 2};
+  std::vector<HolidayRecord> many = {
+      Holiday("Friday the 13th", HolidayInternal, 0, 0, 0, 0, "HD3074.BBS")};
+  for (int i = 2; i <= 1023; ++i)
     many.push_back(Holiday("Holiday " + std::to_string(i), HolidayConstant, 1, 1));
   WriteDat(DatBytes(many));
   ScriptedTerminal term;
   Bar bar(term);
+  bar.Pick(Add);
+  ExpectMessage(term, "Unable to add holiday. FESTRA.DAT holds 1023 holidays!");
+  // The last line, in the edit list; the editor opens on its record.
   bar.Pick(Edit);
-  ExpectMessage(term, "Only the first 255 of 256 holiday lines can be shown!");
+  term.Check([](const ScreenBuffer& s) {
+    EXPECT_EQ(FindText(s, "Only the first").first, 0) << "no notice, the whole list";
+    EXPECT_NE(FindText(s, "Select Holiday To Edit").first, 0) << ScreenText(s);
+  });
   term.Keys({KeyEnd, KeyEnter});
-  ExpectOnScreen(term, "Holiday Name:  Holiday 255");
-  term.Key(KeyEsc).Key(KeyEsc);
+  ExpectOnScreen(term, "Holiday Name:  Holiday 1023");
+  term.Key(KeyEsc);
+  // The delete list starts on the line last picked; the one above it goes.
+  bar.Pick(Delete);
+  term.Keys({KeyUp, KeyEnter});
+  Answer(term, "OK to delete Holiday 1022?", false, true);
+  term.Key(KeyEsc);
   HolidayOptionsMenu();
   EXPECT_TRUE(term.ScriptDone());
+  const auto dat = ReadDat();
+  ASSERT_EQ(dat.size(), 1022u * HolidayRecordSize);
+  EXPECT_EQ(DatBytes({many[1022]}), std::vector<std::uint8_t>(dat.end() - 64, dat.end()))
+      << "Holiday 1023 is the last record now";
 }
 
 TEST_F(HolidayOptions, ExtensionChangeGoesThroughTheMenuAndKeepsTheList) {
