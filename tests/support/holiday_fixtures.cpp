@@ -1,5 +1,7 @@
 #include "tests/support/holiday_fixtures.h"
 
+#include <algorithm>
+
 #include "holidays/run_state.h"
 #include "print/run_state.h"
 
@@ -26,6 +28,26 @@ HolidayRecord Holiday(std::string name, HolidayType type, int month, int day, in
   r.OnOffSwitch = static_cast<std::uint8_t>(on);
   r.AuthorLock = static_cast<std::uint8_t>(lock);
   return r;
+}
+
+std::vector<std::uint8_t> Reserved(std::uint8_t seed) {
+  std::vector<std::uint8_t> r(10);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(seed + i);
+  return r;
+}
+
+std::vector<HolidayRecord> FourHolidays() {
+  std::vector<HolidayRecord> records = {
+      Holiday("New Year", HolidayConstant, 1, 1),
+      Holiday("Mother's Day", HolidayVariable, 5, 0, 2),
+      Holiday("Independence Day", HolidayConstant, 7, 4),
+      Holiday("Christmas", HolidayConstant, 12, 25),
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto r = Reserved(static_cast<std::uint8_t>(0xA0 + 16 * i));
+    std::copy(r.begin(), r.end(), records[i].Reserved.begin());
+  }
+  return records;
 }
 
 std::vector<std::uint8_t> DatBytes(const std::vector<HolidayRecord>& records,

@@ -15,6 +15,12 @@ namespace festra::testing {
 HolidayRecord Holiday(std::string name, HolidayType type, int month, int day, int week = 0,
                       int shift = 0, std::string screen = "HOLIDAY.BBS", int on = 1, int lock = 0);
 
+// Ten reserved bytes counting up from `seed`.
+std::vector<std::uint8_t> Reserved(std::uint8_t seed);
+
+// Four records whose reserved bytes differ, the way another tool might have left them.
+std::vector<HolidayRecord> FourHolidays();
+
 // Records encoded one after the other, then `tail` (a part of a record).
 std::vector<std::uint8_t> DatBytes(const std::vector<HolidayRecord>& records,
                                    const std::vector<std::uint8_t>& tail = {});

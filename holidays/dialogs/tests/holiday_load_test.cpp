@@ -17,31 +17,11 @@ namespace {
 
 using testing::DatBytes;
 using testing::ExpectMessage;
+using testing::FourHolidays;
 using testing::Holiday;
 using testing::HolidayFileTest;
 using testing::ResetUserInterface;
 using testing::ScriptedTerminal;
-
-std::vector<std::uint8_t> Reserved(std::uint8_t seed) {
-  std::vector<std::uint8_t> r(10);
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(seed + i);
-  return r;
-}
-
-// Four records whose reserved bytes differ, the way another tool might have left them.
-std::vector<HolidayRecord> FourHolidays() {
-  std::vector<HolidayRecord> records = {
-      Holiday("New Year", HolidayConstant, 1, 1),
-      Holiday("Mother's Day", HolidayVariable, 5, 0, 2),
-      Holiday("Independence Day", HolidayConstant, 7, 4),
-      Holiday("Christmas", HolidayConstant, 12, 25),
-  };
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const auto r = Reserved(static_cast<std::uint8_t>(0xA0 + 16 * i));
-    std::copy(r.begin(), r.end(), records[i].Reserved.begin());
-  }
-  return records;
-}
 
 class HolidayFile : public HolidayFileTest {
  protected:
