@@ -199,19 +199,24 @@ bool IsSecretariesDayHoliday(const HolidayRecord& record) {
   return record.Type == HolidayInternal && ScreenFileHasCode(record, "HD3225");
 }
 
+std::optional<DateValue> ShiftedRuleDate(const HolidayRecord& record, int year) {
+  if (record.Type != HolidayConstant && record.Type != HolidayVariable) return std::nullopt;
+  // A month outside the calendar gives no date (and no table to look in).
+  if (record.Month < 1 || record.Month > 12) return std::nullopt;
+  DateValue date{static_cast<std::uint16_t>(year), record.Month, record.Day};
+  if (record.Type == HolidayVariable)
+    date.Day = static_cast<std::uint16_t>(VariableDay(year, record.Month, record.Day, record.Week));
+  ApplyShift(date, record.Shift);
+  return date;
+}
+
 std::string HolidayDateText(const HolidayRecord& record) {
   const int year = CurrentYear();
   switch (record.Type) {
     case HolidayConstant:
     case HolidayVariable: {
-      // A month outside the calendar gives no date (and no table to look in).
-      if (record.Month < 1 || record.Month > 12) return Blanks;
-      DateValue date{static_cast<std::uint16_t>(year), record.Month, record.Day};
-      if (record.Type == HolidayVariable)
-        date.Day =
-            static_cast<std::uint16_t>(VariableDay(year, record.Month, record.Day, record.Week));
-      ApplyShift(date, record.Shift);
-      return DateText(date);
+      const auto date = ShiftedRuleDate(record, year);
+      return date ? DateText(*date) : Blanks;
     }
     case HolidayInternal:
       if (ScreenFileHasCode(record, "HD3074")) return Friday13DatesOf(year).Dates[0];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,11 @@ std::string TwoDigits(int value);
 // Internal holidays whose rule is Friday the 13th / Secretaries' Day.
 bool IsFriday13Holiday(const HolidayRecord& record);
 bool IsSecretariesDayHoliday(const HolidayRecord& record);
+
+// The date that a Constant or Variable record's rule gives in `year`, its
+// shift applied: a shift can carry it into the year before or after. None for
+// the other types and for a month outside the calendar.
+std::optional<DateValue> ShiftedRuleDate(const HolidayRecord& record, int year);
 
 // The five-character date text "MM/DD" of the record in Today's year, or five
 // blanks when it has no date. Table holidays take the pair at TableCounter and

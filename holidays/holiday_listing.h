@@ -20,8 +20,10 @@ std::string HolidayListText(const HolidayList& list, const TextConverter& toLoca
 
 // RFC 4180 CSV, lines ended by CR LF: the header
 // "date,name,screen_file,type,switch,lock,record", then one row per list
-// line. The date is YYYY-MM-DD in `year`, empty when the line has none (five
-// blanks, a table's 00/00, a stored day its month does not have).
+// line. The date is the day the rule gives in `year` as YYYY-MM-DD, with the
+// year a shift carried it into (the list's 12/31 + 7 is 01/07 of the next
+// year); empty when the line has none (five blanks, a table's 00/00, a stored
+// day its month does not have).
 std::string HolidayListCsv(const HolidayArray& array, const HolidayList& list, int year,
                            const TextConverter& toLocale);
 

@@ -39,7 +39,7 @@ DateValue EasterDate(int year);
 
 // The feast's date in the Gregorian year (meant for MoveableFeastsFirstYear to
 // MoveableFeastsLastYear). Hanukkah is the 25 Kislev that falls in the year.
-// From 3031 on it drifts to 1 January now and then: a year that holds two
+// From 3032 on it falls on 1 to 5 January now and then: a year that holds two
 // gives the December one, a year that holds none has no date.
 std::optional<DateValue> MoveableFeastDate(int year, MoveableFeast feast);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
 #include "holidays/holiday_dates.h"
 #include "holidays/run_state.h"
 #include "tests/support/holiday_fixtures.h"
@@ -81,6 +85,90 @@ TEST_F(HolidayListing, CsvRowPerLine) {
   EXPECT_EQ(csv,
             "date,name,screen_file,type,switch,lock,record\r\n"
             "1583-05-13,Friday 13,hd3074.bbs,Internal,On,No,1\r\n");
+}
+
+// The CSV date is the day the rule gives, in the year a shift carries it to;
+// the list line keeps MM/DD. Checked for every year up to 3998 against the
+// C++ calendar, for shifts across month and year ends in both directions
+// (from 3999 on a shift can reach the year 4000, which has no leap day here).
+TEST_F(HolidayListing, CsvDatesAreTheRulesDaysInEveryYear) {
+  using namespace std::chrono;
+  struct Rule {
+    HolidayRecord Record;
+    // The day the rule gives in a year, by the C++ calendar.
+    sys_days (*Day)(int year);
+  };
+  const std::vector<Rule> rules = {
+      {Holiday("Dec 31 + 1", HolidayConstant, 12, 31, 0, 1),
+       [](int y) { return sys_days{year{y} / December / 31} + days{1}; }},
+      {Holiday("Dec 31 + 60", HolidayConstant, 12, 31, 0, 60),
+       [](int y) { return sys_days{year{y} / December / 31} + days{60}; }},
+      {Holiday("Nov 15 + 127", HolidayConstant, 11, 15, 0, 127),
+       [](int y) { return sys_days{year{y} / November / 15} + days{127}; }},
+      {Holiday("Jan 1 - 1", HolidayConstant, 1, 1, 0, -1),
+       [](int y) { return sys_days{year{y} / January / 1} - days{1}; }},
+      {Holiday("Feb 10 - 128", HolidayConstant, 2, 10, 0, -128),
+       [](int y) { return sys_days{year{y} / February / 10} - days{128}; }},
+      {Holiday("Mar 1 - 1", HolidayConstant, 3, 1, 0, -1),
+       [](int y) { return sys_days{year{y} / March / 1} - days{1}; }},
+      {Holiday("Feb 28 + 1", HolidayConstant, 2, 28, 0, 1),
+       [](int y) { return sys_days{year{y} / February / 28} + days{1}; }},
+      {Holiday("Jul 4", HolidayConstant, 7, 4), [](int y) { return sys_days{year{y} / July / 4}; }},
+      // Variable: weekday in the day field, week 1..4 or 5 for the last.
+      {Holiday("Last Mon Dec + 7", HolidayVariable, 12, 1, 5, 7),
+       [](int y) { return sys_days{year{y} / December / Monday[last]} + days{7}; }},
+      {Holiday("1st Sun Jan - 7", HolidayVariable, 1, 0, 1, -7),
+       [](int y) { return sys_days{year{y} / January / Sunday[1]} - days{7}; }},
+      {Holiday("4th Thu Nov + 40", HolidayVariable, 11, 4, 4, 40),
+       [](int y) { return sys_days{year{y} / November / Thursday[4]} + days{40}; }},
+      {Holiday("Last Fri Feb + 1", HolidayVariable, 2, 5, 5, 1),
+       [](int y) { return sys_days{year{y} / February / Friday[last]} + days{1}; }},
+      {Holiday("1st Sat Mar - 1", HolidayVariable, 3, 6, 1, -1),
+       [](int y) { return sys_days{year{y} / March / Saturday[1]} - days{1}; }},
+  };
+  std::vector<HolidayRecord> records;
+  for (const Rule& rule : rules) records.push_back(rule.Record);
+  const auto plain = [](std::string_view t) { return std::string(t); };
+
+  for (int y = 1; y <= 3998; ++y) {
+    Build(y, records);
+    ASSERT_EQ(list_.size(), rules.size());
+    std::istringstream csv(HolidayListCsv(array_, list_, y, plain));
+    std::string row;
+    std::getline(csv, row);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      const year_month_day day{rules[i].Day(y)};
+      char iso[16];
+      char mmdd[8];
+      std::snprintf(iso, sizeof iso, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                    static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+      std::snprintf(mmdd, sizeof mmdd, "%02u/%02u", static_cast<unsigned>(day.month()),
+                    static_cast<unsigned>(day.day()));
+      std::getline(csv, row);
+      ASSERT_EQ(row.substr(0, row.find(',')), iso) << rules[i].Record.Name << " in " << y;
+      ASSERT_EQ(list_[i].Text().substr(0, 5), mmdd) << rules[i].Record.Name << " in " << y;
+    }
+  }
+
+  // The two days that listed with the wrong year or none.
+  Build(2026, records);
+  EXPECT_NE(HolidayListCsv(array_, list_, 2026, plain).find("\r\n2027-01-04,Last Mon Dec + 7,"),
+            std::string::npos);
+  Build(2027, records);
+  EXPECT_NE(HolidayListCsv(array_, list_, 2027, plain).find("\r\n2028-02-29,Dec 31 + 60,"),
+            std::string::npos);
+  EXPECT_EQ(list_[1].Text().substr(0, 5), "02/29");
+  Build(3999, records);
+  EXPECT_NE(HolidayListCsv(array_, list_, 3999, plain).find("\r\n4000-03-01,Dec 31 + 60,"),
+            std::string::npos);
+}
+
+// Beyond 9999 a year takes its sign, as ISO 8601 writes it.
+TEST_F(HolidayListing, CsvYearBeyondFourDigits) {
+  Build(9999, {Holiday("Dec 31 + 1", HolidayConstant, 12, 31, 0, 1)});
+  EXPECT_NE(HolidayListCsv(array_, list_, 9999, [](std::string_view t) { return std::string(t); })
+                .find("\r\n+10000-01-01,"),
+            std::string::npos);
 }
 
 }  // namespace
