@@ -20,6 +20,12 @@ std::string SortCheck(std::string_view value) {
   return value == "file" || value == "name" || value == "date" ? "" : "file, name or date";
 }
 
+// An empty name would leave festra in the current directory, not in the one
+// meant.
+std::string DirectoryCheck(std::string_view value) {
+  return value.empty() ? "a directory name" : "";
+}
+
 constexpr std::array Options = {
     CommandLineOption{'h', "help", "", "print this help and exit", &CommandLine::Help},
     CommandLineOption{'V', "version", "", "print the version, copyright and licence and exit",
@@ -31,7 +37,7 @@ constexpr std::array Options = {
     CommandLineOption{'s', "sort", "ORDER", "list in file, name or date order", &CommandLine::Sort,
                       SortCheck},
     CommandLineOption{'d', "directory", "DIR", "work on the data files in DIR",
-                      &CommandLine::Directory},
+                      &CommandLine::Directory, DirectoryCheck},
 };
 
 std::string Quoted(std::string_view text) {

@@ -55,6 +55,17 @@ void PrintVersion() {
       FESTRA_VERSION);
 }
 
+// Standard output written out. A write that failed (a full disk, a closed
+// or unwritable output) gives one line on standard error and the DOS write
+// error, 101, so that a script never takes a lost output for a finished one.
+int FinishOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const festra::IoError err = festra::DosDiskWriteError;
+  std::fprintf(stderr, "festra: standard output: %s (DOS error %u)\n",
+               festra::IoErrorText(err).c_str(), static_cast<unsigned>(err.Code));
+  return err.Code;
+}
+
 // --list and --csv: the list on standard output in the locale's character
 // set, or one line on standard error and the DOS error number.
 int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& today,
@@ -78,14 +89,8 @@ int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& 
     std::fprintf(stderr, "%s\n", result.Error.c_str());
     return result.ExitCode;
   }
-  if (std::fwrite(result.Out.data(), 1, result.Out.size(), stdout) != result.Out.size() ||
-      std::fflush(stdout) != 0) {
-    const festra::IoError err = festra::DosDiskWriteError;
-    std::fprintf(stderr, "festra: standard output: %s (DOS error %u)\n",
-                 festra::IoErrorText(err).c_str(), static_cast<unsigned>(err.Code));
-    return err.Code;
-  }
-  return 0;
+  std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
+  return FinishOutput();
 }
 
 }  // namespace
@@ -100,11 +105,11 @@ int main(int argc, char** argv) {
   }
   if (line.Help) {
     PrintHelp();
-    return 0;
+    return FinishOutput();
   }
   if (line.Version) {
     PrintVersion();
-    return 0;
+    return FinishOutput();
   }
   if (line.Directory) {
     if (const auto err = festra::ChangeDirectory(*line.Directory)) {
@@ -114,6 +119,9 @@ int main(int argc, char** argv) {
     }
   }
   festra::DateRecord today = festra::ReadToday(error);
+  // A --year gives the year whatever FESTRA_TODAY holds; the setting is only
+  // refused when it is what gives the year.
+  if (line.Year) error.clear();
   if (!error.empty()) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());
     return 2;

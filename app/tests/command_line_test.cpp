@@ -150,6 +150,10 @@ TEST(CommandLine, ListingOptions) {
       {{"--year=19x5"}, "invalid value '19x5' for '--year': it must be a year from 1 to 9999"},
       {{"--year"}, "option '--year' needs a value (YYYY)"},
       {{"--list", "FESTRA.DAT"}, "unexpected argument 'FESTRA.DAT'"},
+      {{"--list", "--directory", ""},
+       "invalid value '' for '--directory': it must be a directory name"},
+      {{"--directory="}, "invalid value '' for '--directory': it must be a directory name"},
+      {{"-d", ""}, "invalid value '' for '-d': it must be a directory name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

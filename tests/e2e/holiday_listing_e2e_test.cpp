@@ -36,10 +36,14 @@ struct Finished {
   std::string err;
 };
 
+// Where standard output goes: a file, a full disk, nowhere (closed).
+enum class Output { File, Full, Closed };
+
 // The festra binary with `args` in `dir`, standard input /dev/null and no
 // controlling terminal to fall back on; stdout and stderr go to files outside
 // `dir`. Killed (and the test failed) when it takes longer than ten seconds.
-Finished RunFestra(const fs::path& dir, const std::vector<std::string>& args, const Env& env = {}) {
+Finished RunFestra(const fs::path& dir, const std::vector<std::string>& args, const Env& env = {},
+                   Output output = Output::File) {
   const char* binary = std::getenv("FESTRA_BINARY");
   EXPECT_NE(binary, nullptr);
   testing::ScratchDir outputs;
@@ -74,12 +78,14 @@ Finished RunFestra(const fs::path& dir, const std::vector<std::string>& args, co
   if (pid == 0) {
     setsid();  // no controlling terminal
     const int in = open("/dev/null", O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int o = output == Output::Full ? open("/dev/full", O_WRONLY)
+                                         : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(o, 1);
     dup2(e, 2);
+    if (output == Output::Closed) close(1);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -190,7 +196,7 @@ TEST_F(HolidayListingE2e, OptionsInAnyOrder) {
 // Names in code page 437 come out in the locale's character set.
 TEST_F(HolidayListingE2e, OutputInTheLocalesCharacterSet) {
   HolidayRecord cafe;
-  cafe.Name = "Caf\x82 \xC4 \x01";  // é, a line, a smiling face
+  cafe.Name = "Caf\x82 \xC4 \x01 \xDB";  // é, a line, a smiling face, a block
   cafe.ScreenFileName = "CAFE.BBS";
   cafe.Type = HolidayConstant;
   cafe.Month = 3;
@@ -204,10 +210,10 @@ TEST_F(HolidayListingE2e, OutputInTheLocalesCharacterSet) {
     const char* locale;
     std::string name;
   } cases[] = {
-      {"C.UTF-8", "Caf\xC3\xA9 \xE2\x94\x80 \xE2\x98\xBA"},
-      {"C", "Cafe - @"},
-      {"fr_FR.ISO-8859-1", "Caf\xE9 - @"},  // named, whether installed or not
-      {"en_US.CP437", "Caf\x82 \xC4 @"},
+      {"C.UTF-8", "Caf\xC3\xA9 \xE2\x94\x80 \xE2\x98\xBA \xE2\x96\x88"},
+      {"C", "Cafe - @ #"},
+      {"fr_FR.ISO-8859-1", "Caf\xE9 - @ #"},  // named, whether installed or not
+      {"en_US.CP437", "Caf\x82 \xC4 @ \xDB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -218,6 +224,32 @@ TEST_F(HolidayListingE2e, OutputInTheLocalesCharacterSet) {
     EXPECT_EQ(rows[1].substr(4), "-03-01," + c.name + ",CAFE.BBS,Constant,On,No,1\r")
         << "(the year is the system date's)";
   }
+}
+
+// Output that could not be written is an error, whichever option wrote it.
+TEST_F(HolidayListingE2e, LostOutputIsAWriteError) {
+  const std::string lost = "festra: standard output: Disk Write Error! (DOS error 101)\n";
+  for (const char* option : {"--help", "--version", "--list", "--csv"}) {
+    for (const Output output : {Output::Full, Output::Closed}) {
+      SCOPED_TRACE(std::string(option) + (output == Output::Full ? " > /dev/full" : " >&-"));
+      const Finished run = RunFestra(dir_, {option}, {}, output);
+      EXPECT_EQ(run.code, 101);
+      EXPECT_EQ(run.err, lost);
+    }
+  }
+}
+
+// --year gives the year whatever FESTRA_TODAY holds; without it a malformed
+// setting is refused.
+TEST_F(HolidayListingE2e, YearOptionOverAMalformedToday) {
+  const Finished year = RunFestra(dir_, {"--list", "--year", "2027"}, {{"FESTRA_TODAY", "2027"}});
+  EXPECT_EQ(year.code, 0) << year.err;
+  EXPECT_EQ(year.err, "");
+  EXPECT_NE(year.out.find("03/28 Easter "), std::string::npos) << year.out;
+  const Finished today = RunFestra(dir_, {"--list"}, {{"FESTRA_TODAY", "2027"}});
+  EXPECT_EQ(today.code, 2);
+  EXPECT_EQ(today.out, "");
+  EXPECT_EQ(today.err, "festra: FESTRA_TODAY must be a date written YYYY-MM-DD, not '2027'\n");
 }
 
 // Unusable files and directories: one line on standard error that names the
