@@ -28,12 +28,14 @@ void PrintHelp() {
   std::printf(
       "%s\n\n"
       "Festra! Database Management keeps the data files of the Festra! holiday\n"
-      "screen swapper in the current directory: FESTRA.DAT (holidays), FESTRA.INI\n"
-      "(configuration), FESTRA.SWP (swap database) and the printer set-up\n"
-      "(Printer.Dft, Printer.Nme, Printer.Cde, fPrint.WIN).\n\n"
+      "screen swapper in the current directory (or DIR of --directory): FESTRA.DAT\n"
+      "(holidays), FESTRA.INI (configuration), FESTRA.SWP (swap database) and the\n"
+      "printer set-up (Printer.Dft, Printer.Nme, Printer.Cde, fPrint.WIN).\n\n"
       "Options:\n%s\n"
       "Sample data files to start a new directory from are installed in\n"
-      "  %s\n\n"
+      "  %s\n"
+      "festra reads Printer.Nme, Printer.Cde and fPrint.WIN from there when the\n"
+      "data directory has none.\n\n"
       "Settings:\n"
       "  FESTRA_TODAY=YYYY-MM-DD  the date whose year the holiday dates are shown for\n"
       "  FESTRA_FEASTS=table      moveable feasts only from the table of 1993 to 2000\n"
@@ -42,7 +44,8 @@ void PrintHelp() {
       "                           character set in place of the locale's\n"
       "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
       "                           where each printer port goes: a device or file\n"
-      "                           path, or |command to pipe each job to a command\n\n"
+      "                           path, or |command to pipe each job to a command\n"
+      "  FESTRA_SHARE_DIR         another folder of the supplied printer files\n\n"
       "See festra(1) for the keys and the files.\n",
       Usage, festra::OptionsHelp().c_str(), FESTRA_INSTALLED_SAMPLES);
 }

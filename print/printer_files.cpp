@@ -5,6 +5,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_rewrite.h"
 #include "platform/program_stop.h"
+#include "platform/supplied_file.h"
 #include "util/byte_fields.h"
 #include "util/file_exists.h"
 #include "util/memory.h"
@@ -188,13 +189,14 @@ PrinterFileRead ReadPrinterCodes() {
   PrinterFileRead read;
   for (auto& entry : CurrentPrinterCodes.Entries) entry.clear();
   CurrentPrinterCodes.Entry(CodeFormFeed) = "\x0C";
-  if (!FileExists(PrinterCodesFile)) {
+  const std::string codesFile = SuppliedFileName(PrinterCodesFile);
+  if (!FileExists(codesFile)) {
     read.Missing = true;
     return read;
   }
   // On a file that did not open every later step fails too.
   DosFile file;
-  IoError err = file.Open(PrinterCodesFile, DosFile::Mode::Read);
+  IoError err = file.Open(codesFile, DosFile::Mode::Read);
   if (err) read.Errors.push_back(err);
   const std::int16_t record = CurrentPrinterSettings.CodeRecord;
   // A negative record number cannot be reached; reading on from the start of
@@ -221,7 +223,8 @@ PrinterFileRead ReadPrinterCodes() {
 }
 
 PrinterFilesFound FindPrinterFiles() {
-  return {.Names = FileExists(PrinterNamesFile), .Codes = FileExists(PrinterCodesFile)};
+  return {.Names = FileExists(SuppliedFileName(PrinterNamesFile)),
+          .Codes = FileExists(SuppliedFileName(PrinterCodesFile))};
 }
 
 PrinterFileRead ReadPrinterNameFile(PrinterNameList& list) {
@@ -229,7 +232,7 @@ PrinterFileRead ReadPrinterNameFile(PrinterNameList& list) {
   list.Bytes.clear();
   list.Count = 0;
   DosFile file;
-  if (const IoError err = file.Open(PrinterNamesFile, DosFile::Mode::Read)) {
+  if (const IoError err = file.Open(SuppliedFileName(PrinterNamesFile), DosFile::Mode::Read)) {
     // Nothing can be read from a file that did not open.
     read.Errors.push_back(err);
     return read;

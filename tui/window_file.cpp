@@ -5,6 +5,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_stop.h"
+#include "platform/supplied_file.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/file_exists.h"
@@ -37,10 +38,11 @@ std::uint8_t WindowPalette(std::uint8_t index) {
 
 void OpenWindow(std::uint8_t windowNumber, std::string_view fileName, WindowSaveArea& saveArea) {
   const std::string name = (std::string(fileName.substr(0, 80)) + ".WIN").substr(0, 80);
-  if (!FileExists(name)) StopProgram(DosFileNotFound.Code, "Can't find window file " + name);
+  const std::string path = SuppliedFileName(name);
+  if (!FileExists(path)) StopProgram(DosFileNotFound.Code, "Can't find window file " + name);
 
   DosFile file;
-  IoError err = file.Open(name, DosFile::Mode::Read);
+  IoError err = file.Open(path, DosFile::Mode::Read);
   if (err == DosOk) err = file.Seek(std::uint64_t{windowNumber} * WindowRecordSize);
   if (err != DosOk) RuntimeErrorStop(err);
   std::array<std::uint8_t, WindowRecordSize> bytes{};
