@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The README's two commands on a fresh machine: a minimal Debian root of this
+# The README's commands on a fresh machine: a minimal Debian root of this
 # machine's release (debootstrap --variant=minbase, from the mirror in this
 # machine's apt configuration) gets a clean clone of the source; there
 # ./scripts/demo installs what the build needs, builds, lays out demo/ and runs
 # festra (in a tmux pane: the test waits for the main menu and ends it with
-# Esc), and then ./scripts/test passes.
+# Esc); on the machine the demo set up, ./scripts/package installs what it
+# needs and builds the package, which apt installs (README and examples in
+# /usr/share/doc/festra) and removes again; and then ./scripts/test passes.
 #
 # Exit 77 (skipped) where such a root cannot be made: not root, no
 # debootstrap, no mounts, no mirror; and inside that root itself, where it
@@ -100,6 +102,24 @@ for f in FESTRA.DAT Printer.Nme Printer.Cde fPrint.WIN FESTRA.INI; do
   [ -f "$root/src/demo/$f" ] || fail "demo/$f is missing"
 done
 step "Esc ended festra with the exit reminder; demo/ holds the data files"
+
+if ! "$work/enter" "$root" 'cd /src && ./scripts/package' >"$work/package.log" 2>&1; then
+  tail -n 40 "$work/package.log"
+  fail "./scripts/package failed on the machine ./scripts/demo set up"
+fi
+deb=$(tail -n 1 "$work/package.log")
+[ -f "$root/src/$deb" ] || { cat "$work/package.log"; fail "./scripts/package made no $deb"; }
+step "./scripts/package installed what it needs and built $deb"
+if ! "$work/enter" "$root" "cd /src && export DEBIAN_FRONTEND=noninteractive &&
+    apt-get install -y -qq ./$deb && festra --version &&
+    ls /usr/share/doc/festra/README.md* /usr/share/doc/festra/examples/print-to-cups* &&
+    cd /tmp && mkdir first && cd first && cp /usr/share/festra/FESTRA.DAT . &&
+    festra --list --year 2027 | grep -q '03/28 Easter' &&
+    apt-get purge -y -qq festra" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "apt install ./$deb, or the installed festra, failed"
+fi
+step "apt installed $deb; its festra listed the sample, and it was removed again"
 
 if ! "$work/enter" "$root" 'cd /src && ./scripts/test' >"$work/test.log" 2>&1; then
   tail -n 60 "$work/test.log"

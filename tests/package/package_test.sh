@@ -57,6 +57,21 @@ for f in /usr/bin/festra /usr/share/man/man1/festra.1.gz /usr/share/doc/festra/c
   /usr/share/festra/Printer.Cde /usr/share/festra/fPrint.WIN; do
   grep -qx "$f" "$work/files" || fail "not installed: $f"
 done
+# The documentation: the README and the examples, as in the source (debhelper
+# compresses the larger files).
+doc=$root/usr/share/doc/festra
+shipped() {
+  local f
+  for f in "$1" "$1.gz"; do [ ! -f "$f" ] || { echo "$f"; return 0; }; done
+  return 1
+}
+readme=$(shipped "$doc/README.md") || fail "no README.md in /usr/share/doc/festra"
+zcat -f "$readme" | cmp -s - "$src/README.md" || fail "$readme is not the README.md of the source"
+for example in "$src"/docs/examples/*; do
+  name=$(basename "$example")
+  file=$(shipped "$doc/examples/$name") || fail "example $name is not in /usr/share/doc/festra/examples"
+  zcat -f "$file" | cmp -s - "$example" || fail "example $name differs from the source"
+done
 zcat "$root/usr/share/doc/festra/changelog.gz" | grep -q "^## $version" ||
   fail "changelog.gz is not the upstream CHANGELOG.md of $version"
 grep -q "^License: Expat" "$root/usr/share/doc/festra/copyright" || fail "copyright names no MIT (Expat) licence"
