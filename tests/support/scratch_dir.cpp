@@ -12,6 +12,10 @@ namespace festra::testing {
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir(bool enter) {
+  // The supplied printer and window files come only from where a test puts
+  // them, even on a machine where festra is installed: a test that wants an
+  // installed folder names it (or removes the setting) itself.
+  ::setenv("FESTRA_SHARE_DIR", "/nonexistent/festra-test-share", 0);
   std::string pattern = (fs::temp_directory_path() / "festra-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
   dir_ = pattern;

@@ -15,7 +15,8 @@
 namespace festra::testing {
 
 // A new, uniquely named directory, removed with all it holds when the object
-// goes. With `enter` it is the current directory until then.
+// goes. With `enter` it is the current directory until then. The first one
+// points FESTRA_SHARE_DIR, unless set, at a folder that does not exist.
 class ScratchDir {
  public:
   explicit ScratchDir(bool enter = false);
