@@ -1,7 +1,8 @@
 // Bytes from the terminal through the key decoder, with pauses between them,
 // and the keys through the input layer's normalisation.
 // Input: a head byte (bits 0 and 1: a UTF-8, Latin-1, code page 437 or ASCII
-// terminal; the rest chooses how the bytes are cut into reads), then the bytes.
+// terminal; bit 2: the replies to the queries at start are awaited; the rest
+// chooses how the bytes are cut into reads), then the bytes.
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -17,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t head = in.Byte();
   static const char* const Sets[] = {"UTF-8", "ISO-8859-1", "CP437", "ANSI_X3.4-1968"};
   KeyDecoder decoder(TerminalCharset::Named(Sets[head & 3]));
+  if (head & 4) decoder.AwaitReplies(5000);
   std::uint32_t state = head | 0x100u;
   auto drain = [&] {
     while (auto input = decoder.Next()) {
       if (input->kind == TerminalInput::Kind::Mouse) {
         Check(input->Col >= 1 && input->Row >= 1 && input->Buttons <= 3,
               "a mouse report outside the screen's numbering");
+        Check(input->Wheel >= -1 && input->Wheel <= 1, "more than a notch of the wheel at once");
         continue;
       }
       if (input->kind == TerminalInput::Kind::Refused) continue;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr char Esc = '\x1b';
 constexpr std::size_t MaxSequence = 128;  // longer control sequences are dropped as they come
-constexpr std::size_t MaxString = 4096;   // the same for OSC/DCS strings
+constexpr std::size_t MaxReplyBody = 64;  // a terminal string's body kept for its reply
 
 constexpr std::uint16_t KeyShiftTab = 0x0F00;
 constexpr std::uint16_t KeyF[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
@@ -120,33 +120,58 @@ void KeyDecoder::Feed(std::string_view bytes) {
   }
 }
 
+void KeyDecoder::AwaitReplies(int limitMs) {
+  awaitMs_ = std::max(limitMs, 0);
+  awaitStatus_ = awaitModifyKeys_ = awaitMs_ > 0;
+}
+
+void KeyDecoder::EndAwaiting() {
+  awaitMs_ = 0;
+  awaitStatus_ = awaitModifyKeys_ = false;
+}
+
 namespace {
 
-// Only ESC keys: a lone Esc, or Esc twice, which may still become Alt and a
-// sequence; they are decided after the short wait.
-bool OnlyEscapes(std::string_view pending) {
-  return !pending.empty() && pending.size() <= 2 && pending.find_first_not_of(Esc) == pending.npos;
+bool LoneEsc(std::string_view pending) {
+  return pending.size() == 1 && pending[0] == Esc;
 }
 
 }  // namespace
 
+int KeyDecoder::Delay() const {
+  // A lone ESC is the Esc key after the short wait, unless a reply may be starting.
+  return LoneEsc(pending_) && !inString_ && awaitMs_ == 0 ? EscDelayMs : SequenceDelayMs;
+}
+
 void KeyDecoder::Timeout(int elapsedMs) {
-  if (pending_.empty() && skip_ == Skip::None) return;
-  elapsedMs_ += std::max(elapsedMs, 0);
-  const int delay = OnlyEscapes(pending_) ? EscDelayMs : SequenceDelayMs;
-  if (elapsedMs_ < delay) return;
-  if (OnlyEscapes(pending_))
-    for (std::size_t i = 0; i < pending_.size(); ++i) Key(KeyEsc);
-  pending_.clear();
-  skip_ = Skip::None;
-  alt_ = false;
+  elapsedMs = std::max(elapsedMs, 0);
+  if (awaitMs_ > 0) {
+    awaitMs_ -= std::min(awaitMs_, elapsedMs);
+    if (awaitMs_ == 0) EndAwaiting();
+  }
+  if (MsUntilTimeout() < 0) return;
+  elapsedMs_ += elapsedMs;
+  if (elapsedMs_ < Delay()) return;
   elapsedMs_ = 0;
+  skipCsi_ = false;
+  if (inString_) {
+    inString_ = false;  // a string cut off: dropped
+  } else if (LoneEsc(pending_)) {
+    Key(KeyEsc);
+  } else if (pending_.size() >= 2 && pending_[0] == Esc && pending_[1] == 'P') {
+    // The start of an awaited reply that went no further: Alt+Shift+P and
+    // what was typed after it.
+    Refused();
+    Consume(2);
+    while (!pending_.empty() && DecodeOne()) {
+    }
+  }
+  pending_.clear();
 }
 
 int KeyDecoder::MsUntilTimeout() const {
-  if (pending_.empty() && skip_ == Skip::None) return -1;
-  const int delay = OnlyEscapes(pending_) ? EscDelayMs : SequenceDelayMs;
-  return std::max(delay - elapsedMs_, 0);
+  if (pending_.empty() && !skipCsi_ && !inString_) return -1;
+  return std::max(Delay() - elapsedMs_, 0);
 }
 
 std::optional<TerminalInput> KeyDecoder::Next() {
@@ -157,7 +182,6 @@ std::optional<TerminalInput> KeyDecoder::Next() {
 }
 
 void KeyDecoder::Key(std::uint16_t bios) {
-  if (alt_) return Refused();
   TerminalInput in;
   in.Bios = bios;
   out_.push_back(in);
@@ -175,35 +199,28 @@ void KeyDecoder::KeyWithModifiers(std::uint16_t bios, int modifiers) {
   Key(bios);
 }
 
-void KeyDecoder::MouseReport(int x, int y) {
+void KeyDecoder::MouseReport(int x, int y, int wheel) {
   TerminalInput in;
   in.kind = TerminalInput::Kind::Mouse;
   in.Col = std::clamp(x, 1, 999);
   in.Row = std::clamp(y, 1, 999);
   in.Buttons = buttons_;
+  in.Wheel = wheel;
   out_.push_back(in);
 }
 
-bool KeyDecoder::DecodeOne() {
-  const bool wasAlt = alt_;
-  const bool done = DecodeItem();
-  if (done && wasAlt) alt_ = false;
-  return done;
+void KeyDecoder::WheelReport(int b, int x, int y) {
+  if ((b & 3) <= 1) MouseReport(x, y, (b & 3) == 0 ? -1 : 1);  // 66 and 67: sideways
 }
 
-bool KeyDecoder::DecodeItem() {
+bool KeyDecoder::DecodeOne() {
+  if (inString_) return DecodeInString();
   const char c = pending_[0];
   const auto b = static_cast<unsigned char>(c);
-  if (skip_ == Skip::Csi) {
+  if (skipCsi_) {
     if (InRange(c, 0x20, 0x3F)) return Consume(1), true;
-    skip_ = Skip::None;
+    skipCsi_ = false;
     if (InRange(c, 0x40, 0x7E)) return Consume(1), true;
-  } else if (skip_ == Skip::String) {
-    if (c != Esc) {
-      if (c == '\a') skip_ = Skip::None;
-      return Consume(1), true;
-    }
-    skip_ = Skip::None;
   }
   if (c == Esc) return DecodeEscape();
   if (b < 0x20 || b == 0x7F) {
@@ -270,25 +287,16 @@ bool KeyDecoder::DecodeEscape() {
     case 'O':
       return DecodeSs3();
     case 'P':
-    case ']':
-    case '^':
-    case '_':
-    case 'X':
-      return DecodeString();
+      if (awaitStatus_) return DecodeStatusReplyStart();
+      break;
     default:
       break;
   }
-  if (c == Esc) {
-    // ESC ESC and a sequence is Alt and that key; ESC ESC alone is Esc twice.
-    if (pending_.size() < 3) return false;
-    if (pending_[2] == '[' || pending_[2] == 'O') {
-      alt_ = true;
-      return Consume(1), true;
-    }
-    Key(KeyEsc);
-    return Consume(1), true;
-  }
-  // ESC and a key at once: that key with Alt (Alt+Backspace, Alt+Enter, Alt+x).
+  // ESC ESC is the Esc key, and the second ESC starts what follows: Esc
+  // pressed just before a cursor key is not lost in an Alt key.
+  if (c == Esc) return Key(KeyEsc), Consume(1), true;
+  // ESC and a key at once: that key with Alt (Alt+Backspace, Alt+Enter, Alt+x,
+  // Alt+Shift+P, Alt+]).
   const auto b = static_cast<unsigned char>(c);
   if (b >= 0x80 && utf8_) {
     const std::size_t len = std::max<std::size_t>(Utf8Length(b), 1);
@@ -303,7 +311,7 @@ bool KeyDecoder::DecodeEscape() {
 bool KeyDecoder::DropIfOverlong() {
   if (pending_.size() <= MaxSequence) return false;  // wait for the rest
   pending_.clear();
-  skip_ = Skip::Csi;
+  skipCsi_ = true;
   return true;
 }
 
@@ -323,7 +331,7 @@ bool KeyDecoder::DecodeCsi() {
   const char final = pending_[i];
   if (InRange(final, 0x30, 0x3F)) {  // a parameter after an intermediate: broken
     Consume(i);
-    skip_ = Skip::Csi;
+    skipCsi_ = true;
     return true;
   }
   if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;  // cut short; the byte is read anew
@@ -353,26 +361,42 @@ bool KeyDecoder::DecodeSs3() {
   return Consume(i + 1), true;
 }
 
-bool KeyDecoder::DecodeString() {
-  // OSC, DCS, APC, PM and SOS run to BEL or ESC \ and are dropped whole,
-  // but for the terminal's answer about its cursor style.
-  for (std::size_t i = 2; i < pending_.size(); ++i) {
-    if (pending_[i] == '\a') return Consume(i + 1), true;
-    if (pending_[i] == Esc) {
-      if (i + 1 == pending_.size()) return false;
-      if (pending_[1] == 'P') StatusReply(std::string_view(pending_).substr(2, i - 2));
-      return Consume(pending_[i + 1] == '\\' ? i + 2 : i), true;
-    }
-  }
-  if (pending_.size() > MaxString) {
-    pending_.clear();
-    skip_ = Skip::String;
+bool KeyDecoder::DecodeStatusReplyStart() {
+  // The reply to DECRQSS starts "ESC P 1 $ r" (or "0 $ r" for a request the
+  // terminal does not know); anything else after ESC P was typed.
+  static constexpr std::string_view Starts[] = {"1$r", "0$r"};
+  const std::string_view after = std::string_view(pending_).substr(2);
+  for (std::string_view start : Starts) {
+    if (after.substr(0, start.size()) != start.substr(0, after.size())) continue;
+    if (after.size() < start.size()) return false;  // it may still become the reply
+    Consume(2);
+    inString_ = true;
+    stringBody_.clear();
     return true;
   }
-  return false;
+  Refused();  // Alt+Shift+P
+  return Consume(2), true;
+}
+
+bool KeyDecoder::DecodeInString() {
+  // The string runs to ESC \ whatever reads it comes in; an ESC followed by
+  // anything else ends it too, and starts a sequence of its own.
+  const std::size_t esc = pending_.find(Esc);
+  const std::size_t run = esc == pending_.npos ? pending_.size() : esc;
+  if (stringBody_.size() < MaxReplyBody)
+    stringBody_.append(pending_, 0, std::min(run, MaxReplyBody - stringBody_.size()));
+  Consume(run);
+  if (pending_.empty()) return true;
+  if (pending_.size() < 2) return false;  // ESC: the next byte decides
+  inString_ = false;
+  if (pending_[1] != '\\') return true;  // the ESC is read anew with what follows
+  Consume(2);
+  StatusReply(stringBody_);
+  return true;
 }
 
 void KeyDecoder::StatusReply(std::string_view body) {
+  awaitStatus_ = false;
   // DECRQSS answered: "1$r" and the setting, "2 q" for DECSCUSR 2.
   if (body.substr(0, 3) != "1$r" || body.size() < 5 || body.substr(body.size() - 2) != " q") return;
   const std::string_view digits = body.substr(3, body.size() - 5);
@@ -397,7 +421,14 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
       SgrMouse(arg(0, 0), arg(1, 1), arg(2, 1), final == 'M');
     return;
   }
-  if (marker != 0) return;  // replies to queries the program never makes
+  if (marker == '?' && final == 'c') return EndAwaiting();  // DA1: every reply has come
+  if (marker == '>' && final == 'm' && arg(0, -1) == 4 && awaitModifyKeys_) {
+    // XTQMODKEYS answered: CSI > 4 ; level m.
+    modifyOtherKeys_ = std::min(arg(1, 0), 3);
+    awaitModifyKeys_ = false;
+    return;
+  }
+  if (marker != 0) return;  // other replies, and ones that came too late
   // Cursor and function keys with Shift or Ctrl (CSI 1;5A) give the plain key.
   const int modifiers = arg(1, 1);
   if (const auto key = Lookup(CursorFinals, final)) return KeyWithModifiers(*key, modifiers);
@@ -452,7 +483,11 @@ void KeyDecoder::ModifiedKey(int code, int modifiers) {
 }
 
 void KeyDecoder::SgrMouse(int b, int x, int y, bool press) {
-  if (b & (64 | 128)) return;            // wheel and extra buttons
+  if (b & 128) return;  // extra buttons
+  if (b & 64) {
+    if (press && (b & 32) == 0) WheelReport(b, x, y);
+    return;
+  }
   if (b & 32) return MouseReport(x, y);  // movement
   const int button = b & 3;
   if (button == 1 || button == 3) return;  // middle button
@@ -465,7 +500,8 @@ void KeyDecoder::SgrMouse(int b, int x, int y, bool press) {
 }
 
 void KeyDecoder::X10Mouse(int b, int x, int y) {
-  if (b & 64) return;  // wheel
+  if (b & 128) return;
+  if (b & 64) return WheelReport(b, x, y);
   if (b & 32) return MouseReport(x, y);
   switch (b & 3) {
     case 0:

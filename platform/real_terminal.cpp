@@ -28,12 +28,23 @@ termios RawModes(termios t) {
   return t;
 }
 
-std::string EnterBytes(const TerminalCaps& caps) {
+// How long the replies to the queries at start are awaited, at most (tmux
+// waits as long); the device attributes, which every terminal answers, end
+// the wait as soon as they come.
+constexpr int ReplyLimitMs = 5000;
+
+// `ask`: the first time, ask what is to be put back, before changing it.
+std::string EnterBytes(const TerminalCaps& caps, bool ask) {
   std::string s = "\033[?1049h";                  // alternate screen
   s += "\033[?7l";                                // no automatic wrap at the right margin
   s += "\033[?25l";                               // cursor hidden
   if (caps.Mouse) s += "\033[?1000h\033[?1006h";  // button presses and releases, SGR form
-  if (caps.ModifyOtherKeys) s += "\033[>4;1m";    // report Ctrl+Enter and the like
+  if (ask && caps.AskCursorStyle) {
+    s += "\033P$q q\033\\";                     // DECRQSS: the cursor style
+    if (caps.ModifyOtherKeys) s += "\033[?4m";  // XTQMODKEYS: the modifyOtherKeys level
+    s += "\033[c";                              // DA1, answered after the others
+  }
+  if (caps.ModifyOtherKeys) s += "\033[>4;1m";  // report Ctrl+Enter and the like
   if (caps.Charset.kind() == TerminalCharset::Kind::Cp437 && caps.LinuxConsole)
     s += "\033(U";  // console: bytes straight to its font, which is code page 437
   else if (!caps.Utf8())
@@ -45,14 +56,23 @@ std::string EnterBytes(const TerminalCaps& caps) {
 // digits, Enter and the operators in numeric and in application mode alike, so
 // nothing needs changing and nothing can be put back wrongly.
 // `cursorStyle`: the cursor style found at start (DECSCUSR), -1 when unknown;
-// where unknown, the program never changes the shape and leaves it alone.
-std::string LeaveBytes(const TerminalCaps& caps, int cursorStyle) {
+// where unknown and DECSCUSR 0 is not the user's own, the program never
+// changes the shape and leaves it alone. `modifyKeys`: the modifyOtherKeys
+// level found at start, -1 when unknown.
+std::string LeaveBytes(const TerminalCaps& caps, int cursorStyle, int modifyKeys) {
   std::string s = "\033[0m";
   if (caps.Mouse) s += "\033[?1006l\033[?1000l";  // mouse reporting off
-  if (caps.ModifyOtherKeys) s += "\033[>4;0m";    // modified-key reporting off
+  if (caps.ModifyOtherKeys) {
+    if (modifyKeys >= 0)
+      s += "\033[>4;" + std::to_string(modifyKeys) + "m";  // the level found at start
+    else
+      s += "\033[>4m";  // the terminal's own initial level (its resource), not off
+  }
   if (caps.LinuxConsole) {
     s += "\033[?0c";          // console: default cursor shape
     s += "\033[10]\033[11]";  // console: default bell pitch and length
+  } else if (caps.CursorStyleZero) {
+    s += "\033[0 q";  // the cursor the user configured
   } else if (cursorStyle >= 0) {
     s += "\033[" + std::to_string(cursorStyle) + " q";  // the cursor style found at start
   }
@@ -73,7 +93,7 @@ RealTerminal::RealTerminal(int inFd, int outFd, const TerminalCaps& caps)
       renderer_({.Colour = caps.Colour,
                  .Charset = caps.Charset,
                  .LinuxConsole = caps.LinuxConsole,
-                 .CursorShapes = caps.LinuxConsole}),
+                 .CursorShapes = caps.LinuxConsole || caps.CursorStyleZero}),
       decoder_(caps.Charset) {}
 
 RealTerminal::RealTerminal() : RealTerminal(STDIN_FILENO, STDOUT_FILENO, DetectTerminalCaps()) {}
@@ -107,13 +127,15 @@ bool RealTerminal::Open(std::string& error) {
     return false;
   }
   h.Raw = RawModes(h.Cooked);
-  h.Leave = LeaveBytes(caps_, -1);
-  h.Enter = EnterBytes(caps_);
+  h.Leave = LeaveBytes(caps_, -1, -1);
+  h.Enter = EnterBytes(caps_, true);
   InstallTerminalSignals(h);
+  // Which cursor style and modifyOtherKeys level to put back: xterm and
+  // others answer DECRQSS and XTQMODKEYS. The queries go once, before the
+  // level is changed; a return from a suspend takes the terminal without them.
   EnterTerminal();
-  // Which cursor style to put back: xterm and others answer DECRQSS for
-  // DECSCUSR. The console knows no such query; its default shape is put back.
-  if (caps_.AskCursorStyle) Write("\033P$q q\033\\");
+  SetEnterBytes(EnterBytes(caps_, false));
+  if (caps_.AskCursorStyle) decoder_.AwaitReplies(ReplyLimitMs);
   open_ = true;
   renderer_.Invalidate();
   UpdateSize();
@@ -225,6 +247,7 @@ bool RealTerminal::Poll(int timeoutMs) {
   char buf[4096];
   const ssize_t n = ::read(in_, buf, sizeof buf);
   if (n > 0) {
+    Tick();  // the time the wait took counts before the bytes do
     decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
     lastTick_ = std::chrono::steady_clock::now();
     return true;
@@ -234,10 +257,13 @@ bool RealTerminal::Poll(int timeoutMs) {
 }
 
 void RealTerminal::TakeReplies() {
-  if (cursorStyleKnown_ || !decoder_.CursorStyleReply()) return;
-  cursorStyleKnown_ = true;
-  SetLeaveBytes(LeaveBytes(caps_, *decoder_.CursorStyleReply()));
-  renderer_.AllowCursorShapes(true);
+  const int style = decoder_.CursorStyleReply().value_or(-1);
+  const int modifyKeys = decoder_.ModifyOtherKeysReply().value_or(-1);
+  if (style == cursorStyle_ && modifyKeys == modifyKeys_) return;
+  cursorStyle_ = style;
+  modifyKeys_ = modifyKeys;
+  SetLeaveBytes(LeaveBytes(caps_, style, modifyKeys));
+  if (style >= 0) renderer_.AllowCursorShapes(true);
 }
 
 std::optional<TerminalInput> RealTerminal::TakeDecoded() {

@@ -58,8 +58,9 @@ class RealTerminal : public Terminal {
   bool small_ = false;        // the window cannot show the screen
   bool noticeShown_ = false;  // the notice about it is on the terminal
   bool presented_ = false;
-  bool cursorStyleKnown_ = false;  // the terminal told its cursor style
-  ScreenBuffer screen_;            // the frame last presented, drawn again after a resize
+  int cursorStyle_ = -1;  // the cursor style the terminal told, -1 none yet
+  int modifyKeys_ = -1;   // its modifyOtherKeys level, -1 none yet
+  ScreenBuffer screen_;   // the frame last presented, drawn again after a resize
   CursorState cursor_;
   std::chrono::steady_clock::time_point lastTick_;
 };

@@ -31,6 +31,8 @@ struct TerminalInput {
   int Col = 1;
   int Row = 1;
   std::uint8_t Buttons = 0;
+  // Mouse: a notch of the wheel, -1 up (away from the user), +1 down; 0 none.
+  int Wheel = 0;
 };
 
 class Terminal {

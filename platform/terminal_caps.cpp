@@ -14,6 +14,21 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+bool Set(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+// Terminals that say what they are (in TERM or a variable of their own) and
+// read DECSCUSR 0 as the cursor their user configured. A variable can come
+// from the terminal a window was started from, so xterm's own goes first.
+bool CursorStyleZeroIsUsers(std::string_view term, const TerminalEnvironment& env) {
+  for (std::string_view name : {"rxvt-unicode", "xterm-kitty", "foot", "alacritty", "wezterm"})
+    if (term.substr(0, name.size()) == name) return true;
+  if (Set(env.XtermVersion)) return false;
+  return Set(env.VteVersion) ||
+         (env.TermProgram != nullptr && std::string_view(env.TermProgram) == "WezTerm");
+}
+
 }  // namespace
 
 TerminalCaps CapsFrom(const TerminalEnvironment& env) {
@@ -25,12 +40,17 @@ TerminalCaps CapsFrom(const TerminalEnvironment& env) {
   // GNU screen holds a lone ESC from the keyboard until the next key arrives
   // while the program in its window has mouse reporting on: there the
   // program does without the mouse, so that Esc works.
-  const bool gnuScreen = (env.Sty != nullptr && *env.Sty != '\0') ||
-                         (t.substr(0, 6) == "screen" && env.Tmux == nullptr);
+  const bool tmux = Set(env.Tmux);
+  const bool gnuScreen = Set(env.Sty) || (t.substr(0, 6) == "screen" && !tmux);
   caps.Mouse = !dumb && !gnuScreen;
   caps.ModifyOtherKeys = !dumb && !caps.LinuxConsole;
-  // The console and GNU screen know no DCS query and would show it as text.
-  caps.AskCursorStyle = !dumb && !caps.LinuxConsole && !gnuScreen;
+  // tmux comes first: the variables of the terminal it runs in are still
+  // there, and it is tmux that reads the sequences. GNU screen passes no
+  // cursor style on, and the console and screen know no DCS query and would
+  // show it as text.
+  const bool other = !dumb && !caps.LinuxConsole && !gnuScreen;
+  caps.CursorStyleZero = other && (tmux || CursorStyleZeroIsUsers(t, env));
+  caps.AskCursorStyle = other && !caps.CursorStyleZero;
   // Monochrome terminals: the dumb one, the DEC VT family, and the "-m"/"-mono"
   // variants that terminal descriptions use for no colours.
   const bool mono = dumb || t.substr(0, 2) == "vt" || EndsWith(t, "-m") || EndsWith(t, "-mono");
@@ -49,6 +69,9 @@ TerminalCaps DetectTerminalCaps() {
   env.Charset = std::getenv("FESTRA_CHARSET");
   env.Sty = std::getenv("STY");
   env.Tmux = std::getenv("TMUX");
+  env.XtermVersion = std::getenv("XTERM_VERSION");
+  env.VteVersion = std::getenv("VTE_VERSION");
+  env.TermProgram = std::getenv("TERM_PROGRAM");
   return CapsFrom(env);
 }
 

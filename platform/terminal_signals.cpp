@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "platform/command_groups.h"
 
@@ -37,9 +39,12 @@ int eventPipe[2] = {-1, -1};
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int OtherEndSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                    SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
-// Those that also dump core: given back, then the signal's own action.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL, SIGABRT,
-                                SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU};
+// Those that also dump core: given back, then the signal's own action. The
+// program's own faults raise the first seven; the last two come from outside
+// (kill, the CPU time limit) and are left ignored where they were at start.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                SIGTRAP, SIGSYS, SIGQUIT, SIGXCPU};
+constexpr int OutsideCrashSignals[] = {SIGQUIT, SIGXCPU};
 struct sigaction previous[NSIG];
 bool handled[NSIG];  // a handler of ours is installed
 
@@ -78,7 +83,16 @@ void OnEnd(int sig) {
 void OnCrash(int sig) {
   EndCommandGroups();
   LeaveTerminal();
-  sigaction(sig, &previous[sig], nullptr);
+  // A fault signal ignored at start would come back at once, on a terminal
+  // already given back: it ends the program as its default does.
+  if (previous[sig].sa_handler == SIG_IGN) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+  } else {
+    sigaction(sig, &previous[sig], nullptr);
+  }
   Unblock(sig);
   raise(sig);
 }
@@ -163,7 +177,14 @@ void InstallTerminalSignals(const TerminalHandover& handover) {
   for (int s : EndSignals) Install(s, OnEnd);
   for (int s : OtherEndSignals) InstallUnlessIgnored(s, OnEnd);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) InstallUnlessIgnored(s, OnEnd);
-  for (int s : CrashSignals) Install(s, OnCrash);
+  for (int s : CrashSignals) {
+    const bool outside = std::find(std::begin(OutsideCrashSignals), std::end(OutsideCrashSignals),
+                                   s) != std::end(OutsideCrashSignals);
+    if (outside)
+      InstallUnlessIgnored(s, OnCrash);
+    else
+      Install(s, OnCrash);
+  }
   Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
@@ -193,6 +214,14 @@ void SetLeaveBytes(const std::string& leave) {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
   prepared.LeaveLength = Copy(prepared.Leave, leave);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void SetEnterBytes(const std::string& enter) {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  prepared.EnterLength = Copy(prepared.Enter, enter);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 

@@ -28,9 +28,11 @@ struct TerminalHandover {
 //   group, before its input ends), the terminal is given back and the program
 //   ends at once with exit code 128 + signal, writing no file (a data file
 //   replace holds these signals back until it is complete);
-// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,
-//   SIGXCPU: a print command is ended as above, the terminal given back, then
-//   the signal's own action (a core dump; the shell sees 128 + signal);
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, and unless
+//   ignored at start SIGQUIT and SIGXCPU: a print command is ended as above,
+//   the terminal given back, then the signal's own action (a core dump; the
+//   shell sees 128 + signal); the first seven, which the program's own faults
+//   raise whatever was set, end it even where they were ignored at start;
 // - SIGTSTP: given back, the program stops; when continued it takes the terminal again;
 // - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
 // - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the
@@ -40,6 +42,8 @@ struct TerminalHandover {
 void InstallTerminalSignals(const TerminalHandover& handover);
 // New bytes that give the screen back, once the terminal has told what to put back.
 void SetLeaveBytes(const std::string& leave);
+// New bytes that take it, for every time after the first (without its queries).
+void SetEnterBytes(const std::string& enter);
 // Adds the signals that end the program from outside (and SIGQUIT, SIGXCPU),
 // for code that must hold them back while it finishes a file.
 void AddEndSignals(sigset_t& set);

@@ -8,8 +8,9 @@
 namespace festra {
 namespace {
 
-// Everything the decoder has given, as "1C0D" for a key, "R" for a refused one
-// and "m5,7:1" for a mouse report (cell, then the buttons held), separated by blanks.
+// Everything the decoder has given, as "1C0D" for a key, "R" for a refused one,
+// "m5,7:1" for a mouse report (cell, then the buttons held) and "u5,7" or
+// "d5,7" for a notch of the wheel up or down, separated by blanks.
 std::string Drain(KeyDecoder& d) {
   std::string out;
   while (auto in = d.Next()) {
@@ -18,6 +19,8 @@ std::string Drain(KeyDecoder& d) {
       std::snprintf(item, sizeof item, "%04X", in->Bios);
     else if (in->kind == TerminalInput::Kind::Refused)
       std::snprintf(item, sizeof item, "R");
+    else if (in->Wheel != 0)
+      std::snprintf(item, sizeof item, "%c%d,%d", in->Wheel < 0 ? 'u' : 'd', in->Col, in->Row);
     else
       std::snprintf(item, sizeof item, "m%d,%d:%d", in->Col, in->Row, in->Buttons);
     if (!out.empty()) out += ' ';
@@ -120,19 +123,21 @@ const Case Cases[] = {
     {"\x1b[<0;5;7M\x1b[<0;5;7m", "m5,7:1 m5,7:0"},
     {"\x1b[<2;80;25M\x1b[<2;80;25m", "m80,25:2 m80,25:0"},
     {"\x1b[<0;5;7M\x1b[<2;5;7M\x1b[<0;5;7m", "m5,7:1 m5,7:3 m5,7:2"},
-    {"\x1b[<35;6;7M", "m6,7:0"},        // movement
-    {"\x1b[<64;5;7M\x1b[<1;5;7M", ""},  // wheel, middle button
+    {"\x1b[<35;6;7M", "m6,7:0"},                  // movement
+    {"\x1b[<1;5;7M\x1b[<1;5;7m", ""},             // middle button
+    {"\x1b[<64;5;7M\x1b[<65;9;8M", "u5,7 d9,8"},  // the wheel, a notch up and down
+    {"\x1b[<66;5;7M\x1b[<64;5;7m", ""},           // sideways; a release of no button
+    {"\x1b[<0;5;7M\x1b[<65;5;7M", "m5,7:1 d5,7"},
     {"\x1b[<0;300;2M", "m300,2:1"},
     {"\x1b[M !!\x1b[M#!!", "m1,1:1 m1,1:0"},
+    {"\x1b[M 5(", "m21,8:1"},  // column 53 - 32, row 40 - 32
+    {"\x1b[M`!!\x1b[Ma5(", "u1,1 d21,8"},
     // unknown and malformed sequences vanish whole
     {"\x1b[?1;2c", ""},
     {"\x1b[999z", ""},
     {"\x1b[1;2$y", ""},
     {"\x1b[1$5Ab", "0062"},
     {"\x1b[200~", ""},
-    {"\x1b]11;rgb:0000/0000/0000\x07", ""},
-    {"\x1b]0;title\x1b\\x", "0078"},
-    {"\x1bPqdata\x1b\\", ""},
     {"\x1bO5z", ""},
     {"\x1b[1;\r", "1C0D"},  // cut short by Enter: the Enter counts
     // ESC and a key at once: Alt and that key, refused
@@ -141,11 +146,20 @@ const Case Cases[] = {
     {"\x1b\x7f", "R"},  // Alt+Backspace, the readline habit
     {"\x1b\r", "R"},    // Alt+Enter
     {"\x1b\t", "R"},
-    {"\x1b\x1b[A", "R"},  // Alt+Up as ESC-prefixing terminals send it
-    {"\x1b\x1bOB", "R"},
+    // ESC twice is Esc, and the second starts what follows
+    {"\x1b\x1b[A", "011B 48E0"},
+    {"\x1b\x1bOB", "011B 50E0"},
     {"\x1b\x1bx", "011B R"},  // Esc, then Alt+x
-    {"\x1b\x1b[Ax", "R 0078"},
+    {"\x1b\x1b[Ax", "011B 48E0 0078"},
     {"\x1b[Ax", "48E0 0078"},
+    // Alt+Shift+P, Alt+Shift+X, Alt+], Alt+^ and Alt+_ start no terminal
+    // string: the keys after them count, Enter too
+    {"\x1bPx\r", "R 0078 1C0D"},
+    {"\x1bXx\r", "R 0078 1C0D"},
+    {"\x1b]x\r", "R 0078 1C0D"},
+    {"\x1b^x\r", "R 0078 1C0D"},
+    {"\x1b_x\r", "R 0078 1C0D"},
+    {"\x1bP1$r2 q\x1b\\", "R 0031 0024 0072 0032 0020 0071 R"},  // a reply nobody asked for
 };
 
 TEST(KeyDecoder, Table) {
@@ -179,11 +193,12 @@ TEST(KeyDecoder, LoneEscAfterFiftyMilliseconds) {
   d.Feed("[B");
   EXPECT_EQ(Drain(d), "50E0");
 
-  // Esc twice waits as long, in case a sequence follows (Alt and a cursor key).
+  // Esc twice: the first at once, the second after the wait.
   d.Feed("\x1b\x1b");
+  EXPECT_EQ(Drain(d), "011B");
   EXPECT_EQ(d.MsUntilTimeout(), 50);
   d.Timeout(50);
-  EXPECT_EQ(Drain(d), "011B 011B");
+  EXPECT_EQ(Drain(d), "011B");
 }
 
 TEST(KeyDecoder, HalfSequenceIsDroppedAfterItsTimeout) {
@@ -206,9 +221,6 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd) {
   d.Feed("\x1b[" + std::string(300, '1'));
   d.Feed(std::string(50, ';') + "Ab");
   EXPECT_EQ(Drain(d), "0062");
-  d.Feed("\x1b]" + std::string(5000, 'x'));
-  d.Feed("yyy\x07z");
-  EXPECT_EQ(Drain(d), "007A");
 }
 
 TEST(KeyDecoder, CharactersInTheTerminalsOwnSet) {
@@ -217,8 +229,8 @@ TEST(KeyDecoder, CharactersInTheTerminalsOwnSet) {
     const char* bytes;
     const char* result;
   } cases[] = {
-      // é, nothing for a C1 byte, °, ¤ (not in code page 437), q
-      {"ISO-8859-1", "\xe9\x80\xb0\xa4q", "0082 00F8 R 0071"},
+      // é, nothing for a C1 byte, °, ¤ (not in code page 437), q, no-break space
+      {"ISO-8859-1", "\xe9\x80\xb0\xa4q\xa0", "0082 00F8 R 0071 00FF"},
       {"ISO-8859-15", "\xa4\xe9", "R 0082"},  // € and é
       {"ANSI_X3.4-1968",
        "\xe9"
@@ -234,22 +246,99 @@ TEST(KeyDecoder, CharactersInTheTerminalsOwnSet) {
   }
 }
 
-TEST(KeyDecoder, CursorStyleReply) {
+// The replies to the queries at start: the cursor style (DECRQSS), the
+// modifyOtherKeys level (XTQMODKEYS) and the device attributes (DA1) last.
+constexpr int AwaitMs = 5000;
+
+TEST(KeyDecoder, RepliesAwaitedAreNoKeys) {
   const struct {
     const char* bytes;
-    int style;  // -1: no answer
+    int style;       // -1: no answer
+    int modifyKeys;  // -1: no answer
   } cases[] = {
-      {"\x1bP1$r2 q\x1b\\", 2},   {"\x1bP1$r0 q\x1b\\x", 0},
-      {"\x1bP0$r\x1b\\", -1},      // not known to the terminal
-      {"\x1bP1$r0;1m\x1b\\", -1},  // about another setting
-      {"\x1bP1$r q\x1b\\", -1},
+      {"\x1bP1$r2 q\x1b\\", 2, -1},   {"\x1bP1$r0 q\x1b\\x", 0, -1},
+      {"\x1bP0$r\x1b\\", -1, -1},      // not known to the terminal
+      {"\x1bP1$r0;1m\x1b\\", -1, -1},  // about another setting
+      {"\x1bP1$r q\x1b\\", -1, -1},   {"\x1b[>4;2m\x1bP1$r4 q\x1b\\\x1b[?64;1c", 4, 2},
+      {"\x1b[>4m\x1b[?1;2cx", -1, 0},
   };
   for (const auto& c : cases) {
     KeyDecoder d;
+    d.AwaitReplies(AwaitMs);
     d.Feed(c.bytes);
     EXPECT_EQ(d.CursorStyleReply().value_or(-1), c.style) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(d.ModifyOtherKeysReply().value_or(-1), c.modifyKeys)
+        << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(Drain(d), std::string(c.bytes).back() == 'x' ? "0078" : "");
   }
+  // Not awaited, a modifyOtherKeys report is no reply either: nothing at all.
+  KeyDecoder late;
+  late.Feed("\x1b[>4;2m");
+  EXPECT_FALSE(late.ModifyOtherKeysReply());
+  EXPECT_EQ(Drain(late), "");
+}
+
+TEST(KeyDecoder, ReplySplitAtEveryByteStaysAReply) {
+  const std::string replies = "\x1bP1$r2 q\x1b\\\x1b[>4;1m\x1b[?64;1;22c";
+  const std::string longReply = "\x1bP1$r" + std::string(5000, 'x') + "\x1b\\";
+  for (const std::string& reply : {replies, longReply}) {
+    for (std::size_t at = 1; at<reply.size(); at += reply.size()> 100 ? 997 : 1) {
+      SCOPED_TRACE(::testing::PrintToString(reply.substr(0, 30)) + " split at " +
+                   std::to_string(at));
+      KeyDecoder d;
+      d.AwaitReplies(AwaitMs);
+      d.Feed(reply.substr(0, at));
+      d.Timeout(120);  // the second part comes later than a key's ESC may
+      d.Feed(reply.substr(at));
+      d.Feed("x");
+      EXPECT_EQ(Drain(d), "0078");
+      if (reply == replies) {
+        EXPECT_EQ(d.CursorStyleReply().value_or(-1), 2);
+      }
+    }
+  }
+  // The long reply split right between its ESC and the backslash.
+  KeyDecoder d;
+  d.AwaitReplies(AwaitMs);
+  d.Feed(longReply.substr(0, longReply.size() - 1));
+  d.Feed("\\\r");
+  EXPECT_EQ(Drain(d), "1C0D");
+}
+
+TEST(KeyDecoder, AwaitingEndsWithTheLastReplyOrTheTimeLimit) {
+  KeyDecoder d;
+  d.AwaitReplies(AwaitMs);
+  // A lone ESC may be the start of a reply: it waits the longer time.
+  d.Feed("\x1b");
+  EXPECT_EQ(d.MsUntilTimeout(), KeyDecoder::SequenceDelayMs);
+  d.Timeout(KeyDecoder::SequenceDelayMs);
+  EXPECT_EQ(Drain(d), "011B");
+  // ESC P and something that is no reply: Alt+Shift+P and the key.
+  d.Feed("\x1bPx");
+  EXPECT_EQ(Drain(d), "R 0078");
+  // A start that goes no further is what was typed once the time is up.
+  d.Feed("\x1bP1");
+  EXPECT_EQ(Drain(d), "");
+  d.Timeout(KeyDecoder::SequenceDelayMs);
+  EXPECT_EQ(Drain(d), "R 0031");
+  // DA1 answered: nothing more is awaited.
+  d.Feed("\x1b[?62c");
+  EXPECT_FALSE(d.AwaitingReplies());
+  d.Feed("\x1bP1$r2 q\x1b\\");
+  EXPECT_FALSE(d.CursorStyleReply());
+  EXPECT_EQ(Drain(d), "R 0031 0024 0072 0032 0020 0071 R");
+  d.Feed("\x1b");
+  EXPECT_EQ(d.MsUntilTimeout(), KeyDecoder::EscDelayMs);
+
+  // Without any answer the wait ends after its limit.
+  KeyDecoder mute;
+  mute.AwaitReplies(AwaitMs);
+  mute.Timeout(AwaitMs - 1);
+  EXPECT_TRUE(mute.AwaitingReplies());
+  mute.Timeout(1);
+  EXPECT_FALSE(mute.AwaitingReplies());
+  mute.Feed("\x1bP1$r2 q");
+  EXPECT_EQ(Drain(mute), "R 0031 0024 0072 0032 0020 0071");
 }
 
 }  // namespace

@@ -107,8 +107,37 @@ TEST(TerminalCaps, FromTheEnvironment) {
     EXPECT_EQ(caps.LinuxConsole, c.console) << what;
     EXPECT_EQ(caps.Mouse, c.mouse) << what;
     EXPECT_EQ(caps.ModifyOtherKeys, c.modifyOtherKeys) << what;
-    // Asked where it can answer: wherever a mouse is, but the console.
-    EXPECT_EQ(caps.AskCursorStyle, c.mouse && !c.console) << what;
+  }
+}
+
+// How the cursor shape is put back: asked (DECRQSS, 'a'), with DECSCUSR 0
+// where that is the user's own cursor ('0'), or not at all ('-').
+TEST(TerminalCaps, CursorStyleRoad) {
+  const struct {
+    TerminalEnvironment env;
+    char road;
+  } cases[] = {
+      {{.Term = "xterm-256color"}, 'a'},
+      {{.Term = "xterm", .XtermVersion = "XTerm(379)"}, 'a'},
+      {{.Term = "tmux-256color", .Tmux = "/tmp/tmux-0/default,1,0"}, '0'},
+      {{.Term = "screen-256color", .Tmux = "/tmp/tmux-0/default,1,0", .VteVersion = "7200"}, '0'},
+      {{.Term = "rxvt-unicode-256color"}, '0'},
+      {{.Term = "xterm-kitty"}, '0'},
+      {{.Term = "foot"}, '0'},
+      {{.Term = "xterm-256color", .VteVersion = "7200"}, '0'},
+      {{.Term = "xterm-256color", .TermProgram = "WezTerm"}, '0'},
+      // an xterm started from a VTE window inherits its variable
+      {{.Term = "xterm", .XtermVersion = "XTerm(379)", .VteVersion = "7200"}, 'a'},
+      {{.Term = "screen", .Sty = "123.pts-0.host"}, '-'},
+      {{.Term = "rxvt-unicode", .Sty = "123.pts-0.host"}, '-'},
+      {{.Term = "linux"}, '-'},  // the console's own sequence
+      {{.Term = "dumb"}, '-'},
+  };
+  for (const auto& c : cases) {
+    const TerminalCaps caps = CapsFrom(c.env);
+    const char road = caps.AskCursorStyle ? 'a' : caps.CursorStyleZero ? '0' : '-';
+    EXPECT_EQ(road, c.road) << c.env.Term << " " << (c.env.Tmux ? "tmux " : "")
+                            << (c.env.VteVersion ? "vte " : "") << (c.env.Sty ? "screen" : "");
   }
 }
 
@@ -224,8 +253,9 @@ TEST(RealTerminal, TakesAndGivesBackTheTerminal) {
     EXPECT_FALSE(term.ReadInput(false));
   }  // given back when it goes
   const std::string leave = pty.Take("\033[?25h");
-  for (const char* s : {"\033[?1049l", "\033[?25h", "\033[?1000l", "\033[?1006l", "\033[>4;0m"})
+  for (const char* s : {"\033[?1049l", "\033[?25h", "\033[?1000l", "\033[?1006l", "\033[>4m"})
     EXPECT_TRUE(Contains(leave, s)) << s;
+  EXPECT_FALSE(Contains(leave, "\033[>4;0m"));  // the terminal's own level, not off
   termios after{};
   tcgetattr(slave, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -234,28 +264,73 @@ TEST(RealTerminal, TakesAndGivesBackTheTerminal) {
   close(slave);
 }
 
-TEST(RealTerminal, CursorShapeChangesOnlyWhereTheStyleFoundCanBePutBack) {
+// The insert shape is shown only where the shape found can be put back: the
+// style xterm reports, or DECSCUSR 0 in tmux and urxvt (the user's own
+// cursor there); modifyOtherKeys goes back to the level found, or to the
+// terminal's own initial one.
+TEST(RealTerminal, CursorShapeAndModifyOtherKeysAreGivenBack) {
   const CursorState insert{.Col = 3, .Row = 4, .Visible = true, .Insert = true};
-  for (const char* reply : {"", "\033P1$r2 q\033\\"}) {
-    SCOPED_TRACE(*reply ? "answered" : "no answer");
+  const std::string da1 = "\033[?64;1;22c";
+  const struct {
+    const char* name;
+    TerminalEnvironment env;
+    std::string reply;  // what the terminal answers to the queries
+    bool asks;
+    const char* style;       // the cursor style put back, "" none
+    const char* modifyKeys;  // the modifyOtherKeys sequence at the end
+  } cases[] = {
+      {"xterm answering",
+       {.Term = "xterm-256color"},
+       "\033[>4;2m\033P1$r2 q\033\\" + da1,
+       true,
+       "\033[2 q",
+       "\033[>4;2m"},
+      {"xterm answering level 0",
+       {.Term = "xterm-256color"},
+       "\033[>4;0m" + da1,
+       true,
+       "",
+       "\033[>4;0m"},
+      {"terminal answering neither", {.Term = "xterm-256color"}, da1, true, "", "\033[>4m"},
+      {"tmux",
+       {.Term = "tmux-256color", .Tmux = "/tmp/tmux-0/default,1,0"},
+       "",
+       false,
+       "\033[0 q",
+       "\033[>4m"},
+      {"urxvt", {.Term = "rxvt-unicode-256color"}, "", false, "\033[0 q", "\033[>4m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalEnvironment env = c.env;
+    env.Codeset = "UTF-8";
     Pty pty(80, 25);
     const int slave = pty.OpenSlave();
     {
-      RealTerminal term(slave, slave, Xterm);
+      RealTerminal term(slave, slave, CapsFrom(env));
       std::string error;
       ASSERT_TRUE(term.Open(error)) << error;
-      EXPECT_TRUE(Contains(pty.Take("\033P$q q\033\\"), "\033P$q q\033\\"));  // DECRQSS
-      pty.Type(std::string(reply) + "x");
+      const std::string enter = pty.Take("\033[>4;1m");
+      EXPECT_EQ(Contains(enter, "\033P$q q\033\\"), c.asks);  // DECRQSS
+      EXPECT_EQ(Contains(enter, "\033[?4m"), c.asks);         // XTQMODKEYS
+      // asked before festra sets its own level
+      if (c.asks) {
+        EXPECT_LT(enter.find("\033[?4m"), enter.find("\033[>4;1m"));
+      }
+      pty.Type(c.reply + "x");
       auto in = term.ReadInput(true);
       ASSERT_TRUE(in);
-      EXPECT_EQ(in->Bios, 'x');  // the reply is no key
+      EXPECT_EQ(in->Bios, 'x');  // the replies are no keys
       term.Present(Shaded(), insert);
-      EXPECT_EQ(Contains(pty.Take("\033[?25h"), "\033[1 q"), *reply != '\0');
+      EXPECT_EQ(Contains(pty.Take("\033[?25h"), "\033[1 q"), *c.style != '\0');
     }
     const std::string leave = pty.Take("\033[?25h");
-    // The style reported, or no style sequence at all.
-    EXPECT_EQ(Contains(leave, " q"), *reply != '\0');
-    EXPECT_EQ(Contains(leave, "\033[2 q"), *reply != '\0');
+    if (*c.style) {
+      EXPECT_TRUE(Contains(leave, c.style)) << ::testing::PrintToString(leave);
+    } else {
+      EXPECT_FALSE(Contains(leave, " q")) << ::testing::PrintToString(leave);
+    }
+    EXPECT_TRUE(Contains(leave, c.modifyKeys)) << ::testing::PrintToString(leave);
     close(slave);
   }
 }

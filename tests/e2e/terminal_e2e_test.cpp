@@ -269,6 +269,27 @@ TEST_F(TerminalE2e, EverySignalThatEndsItGivesTheTerminalBackFirst) {
   }
 }
 
+TEST_F(TerminalE2e, CrashSignalsIgnoredAtStartLeaveItRunningOnItsOwnTerminal) {
+  // A shell that ignores them, as one does for a command run in the background.
+  PtySession s(ShellAroundFestra("trap '' QUIT XCPU; "));
+  ASSERT_TRUE(s.WaitFor(MenuShown, Millis{10000})) << s.ScreenText();
+  const pid_t festra = ChildOf(s.Pid());
+  ASSERT_GT(festra, 0);
+  for (int sig : {SIGQUIT, SIGXCPU}) ASSERT_EQ(kill(festra, sig), 0);
+  s.Pump(Millis{200});
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_FALSE(s.CookedMode());
+  // The keys still reach the menu: Enter opens the first area.
+  s.Press("Enter");
+  ASSERT_SHOWS(s, "Configure FESTRA.INI");
+  s.Press("Esc");
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.ScreenText();
+  s.Press("Esc");
+  ASSERT_SHOWS(s, "shell-done");
+  EXPECT_EQ(FileText("rc"), "rc=0\n");
+  EXPECT_EQ(FileText("stty.after"), FileText("stty.before"));
+}
+
 // --- the cursor style ---
 
 TEST_F(TerminalE2e, CursorStyleAfterFestraIsTheOneBefore) {
@@ -298,15 +319,18 @@ TEST_F(TerminalE2e, CursorStyleAfterFestraIsTheOneBefore) {
 TEST_F(TerminalE2e, AltKeysAndForeignCharactersAreRefused) {
   PtySession s(Festra());
   ASSERT_TRUE(s.WaitFor(MenuShown, Millis{10000})) << s.ScreenText();
-  // Alt+Enter and Alt+x on the main menu: a beep, the menu stays.
-  for (const char* alt : {"\x1b\r", "\x1bx", "\x1b\x1b[B"}) {
+  // Alt+Enter, Alt+x, Alt+Down, and the Alt keys that begin like terminal
+  // strings (Alt+Shift+P, Alt+Shift+X, Alt+], Alt+^) on the main menu: a
+  // beep, the menu stays.
+  for (const char* alt : {"\x1b\r", "\x1bx", "\x1b[1;3B", "\x1bP", "\x1bX", "\x1b]", "\x1b^"}) {
     const int bells = s.Bells();
     s.Send(alt);
     ASSERT_TRUE(s.WaitFor([bells](const PtySession& x) { return x.Bells() > bells; }))
         << ::testing::PrintToString(alt);
     EXPECT_TRUE(s.Running());
   }
-  s.Press("Enter");
+  // The key right after Alt+_ is not swallowed.
+  s.Send("\x1b_\r");
   ASSERT_SHOWS(s, "Configure FESTRA.INI");
   s.Press("Enter");
   ASSERT_SHOWS(s, "Enter Sysop Name");
