@@ -75,7 +75,9 @@ void ScriptTerminalBytes(testing::ScriptedTerminal& term, std::span<const std::u
   auto drain = [&] {
     while (auto input = decoder.Next()) {
       if (inputs >= maxInputs) return;
-      if (input->kind == TerminalInput::Kind::Mouse) {
+      if (input->kind == TerminalInput::Kind::Mouse && input->Wheel != 0) {
+        term.Wheel(input->Col, input->Row, input->Wheel);
+      } else if (input->kind == TerminalInput::Kind::Mouse) {
         term.Mouse(input->Col, input->Row, input->Buttons);
       } else if (input->kind == TerminalInput::Kind::Refused) {
         term.Refused();

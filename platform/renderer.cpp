@@ -166,29 +166,34 @@ std::string Renderer::Render(const ScreenBuffer& screen, const CursorState& curs
   shown_ = screen;
   valid_ = true;
 
-  if (cursor.Visible) {
-    if (options_.CursorShapes && shape_ != (cursor.Insert ? 1 : 0)) {
-      if (options_.LinuxConsole)
-        out += cursor.Insert ? "\033[?6c" : "\033[?2c";  // console: block, underline
-      else
-        out += cursor.Insert ? "\033[1 q" : "\033[3 q";  // blinking block, blinking underline
-      shape_ = cursor.Insert ? 1 : 0;
-    }
-    const int col = std::clamp(cursor.Col, 1, ScreenCols);
-    const int row = std::clamp(cursor.Row, 1, ScreenRows);
-    if (col_ != col || row_ != row) {
-      out += "\033[";
-      AppendNumber(out, row);
-      out += ';';
-      AppendNumber(out, col);
-      out += 'H';
-      col_ = col;
-      row_ = row;
-    }
-    if (!cursorKnown_ || !cursorVisible_) out += "\033[?25h";
-  } else if (!cursorKnown_ || cursorVisible_) {
-    out += "\033[?25l";
+  if (cursor.Visible && options_.CursorShapes && shape_ != (cursor.Insert ? 1 : 0)) {
+    if (options_.LinuxConsole)
+      out += cursor.Insert ? "\033[?6c" : "\033[?2c";  // console: block, underline
+    else
+      out += cursor.Insert ? "\033[1 q" : "\033[3 q";  // blinking block, blinking underline
+    shape_ = cursor.Insert ? 1 : 0;
   }
+  // The cursor rests where the dialog put it, hidden or not: screen readers
+  // and braille displays follow it to the current item.
+  const int col = std::clamp(cursor.Col, 1, ScreenCols);
+  const int row = std::clamp(cursor.Row, 1, ScreenRows);
+  if (col_ != col || row_ != row) {
+    if (cursorKnown_ && cursorVisible_ && !cursor.Visible) {
+      out += "\033[?25l";  // hidden before it moves away
+      cursorVisible_ = false;
+    }
+    out += "\033[";
+    AppendNumber(out, row);
+    out += ';';
+    AppendNumber(out, col);
+    out += 'H';
+    col_ = col;
+    row_ = row;
+  }
+  if (cursor.Visible && (!cursorKnown_ || !cursorVisible_))
+    out += "\033[?25h";
+  else if (!cursor.Visible && (!cursorKnown_ || cursorVisible_))
+    out += "\033[?25l";
   cursorKnown_ = true;
   cursorVisible_ = cursor.Visible;
   return out;

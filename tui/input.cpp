@@ -33,7 +33,7 @@ std::uint64_t restoresAtPress = 0;
 
 void Dispatch(const TerminalInput& in) {
   if (in.kind == TerminalInput::Kind::Mouse) {
-    if (mousePresent) MouseCallback(in.Col, in.Row, in.Buttons);
+    if (mousePresent) MouseCallback(in.Col, in.Row, in.Buttons, in.Wheel);
   } else if (keyBuffer.size() < KeyBufferSize) {
     keyBuffer.push_back(in.kind == TerminalInput::Kind::Refused ? RefusedKey : in.Bios);
   }
@@ -159,10 +159,11 @@ bool MouseVisible() {
   return pointerVisible;
 }
 
-void MouseCallback(int col, int row, std::uint8_t buttons) {
+void MouseCallback(int col, int row, std::uint8_t buttons, int wheel) {
   MouseEventRecord e;
   e.Col = static_cast<std::int16_t>(col);
   e.Row = static_cast<std::int16_t>(row);
+  e.Wheel = static_cast<std::int8_t>(wheel < 0 ? -1 : wheel > 0 ? 1 : 0);
   auto track = [buttons](std::uint8_t state, bool& down, bool& click) {
     if (buttons == state) {
       down = true;
@@ -172,9 +173,11 @@ void MouseCallback(int col, int row, std::uint8_t buttons) {
       down = false;
     }
   };
-  track(1, leftDown, e.LeftClick);
-  track(2, rightDown, e.RightClick);
-  track(3, bothDown, e.BothClick);
+  if (e.Wheel == 0) {  // the wheel leaves the buttons as they were
+    track(1, leftDown, e.LeftClick);
+    track(2, rightDown, e.RightClick);
+    track(3, bothDown, e.BothClick);
+  }
   e.LeftDown = leftDown;
   e.RightDown = rightDown;
   e.BothDown = bothDown;

@@ -18,6 +18,8 @@ struct MouseEventRecord {
   bool LeftDown = false;
   bool RightDown = false;
   bool BothDown = false;
+  // A notch of the wheel: -1 up, +1 down, 0 none (no click then).
+  std::int8_t Wheel = 0;
 };
 
 constexpr int MouseQueueSlots = 100;
@@ -52,8 +54,9 @@ bool MousePresent();
 bool MouseVisible();
 
 // The mouse driver's event: pointer cell (from 1) and buttons held after it
-// (bit 0 left, bit 1 right). Converts it and appends it to the queue.
-void MouseCallback(int col, int row, std::uint8_t buttons);
+// (bit 0 left, bit 1 right), or a notch of the wheel (-1 up, +1 down), which
+// changes no button. Converts it and appends it to the queue.
+void MouseCallback(int col, int row, std::uint8_t buttons, int wheel = 0);
 // Takes the next queued event into MouseEvent; false (and MouseEvent cleared) when empty.
 bool TakeMouseEvent();
 

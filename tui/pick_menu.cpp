@@ -80,6 +80,9 @@ class Menu {
     Redraw();
     search_.clear();
     for (;;) {
+      // The hidden cursor rests on the bar, for screen readers and braille
+      // displays, which follow it.
+      SetCursorPos(itemCol_, firstRow_ + current_ - top_);
       key = GetKey();
       if (MousePending) HandleMouse(key);
       const std::uint8_t ch = key & 0xFF;
@@ -243,12 +246,26 @@ class Menu {
     return false;
   }
 
+  // A notch of the wheel over the box moves the list and the bar with it by
+  // three items, or by a page where fewer rows show; at an end it stops.
+  void Wheel(int notches) {
+    const int step = std::min(3, visible_) * notches;
+    const int item = std::clamp(current_ + step, 1, count_);
+    const int top = std::clamp(top_ + step, 1, std::max(1, count_ - visible_ + 1));
+    if (item == current_ && top == top_) return;
+    current_ = item;
+    top_ = top;
+    Redraw();
+  }
+
   bool OnFrame(int col) const { return col == x1_ || col == x2_; }
 
   void HandleMouse(KeyCode& key) {
     const MouseEventRecord e = MouseEvent;
     MousePending = false;
-    if (e.LeftClick && OnFrame(e.Col) && e.Row == lastRow_) {
+    if (e.Wheel != 0) {
+      if (e.Col >= x1_ && e.Col <= x2_ && e.Row >= y1_ && e.Row <= y2_) Wheel(e.Wheel);
+    } else if (e.LeftClick && OnFrame(e.Col) && e.Row == lastRow_) {
       StepDown();
     } else if (e.LeftClick && OnFrame(e.Col) && e.Row == firstRow_) {
       StepUp();

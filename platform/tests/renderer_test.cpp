@@ -133,7 +133,9 @@ ScreenBuffer Background() {
   return s;
 }
 
+// The hidden cursor rests on (1, 1): every frame that moves it ends there again.
 const CursorState Hidden{};
+constexpr const char* Rest = "\033[1;1H";
 
 TEST(Renderer, ReplayedOutputGivesEveryFrame) {
   // Random changes to random frames: what the terminal ends up showing is the frame.
@@ -169,21 +171,20 @@ TEST(Renderer, OneCellChange) {
   EXPECT_EQ(first.rfind("\033[0m\033[H\033[2J", 0), 0u);
   EXPECT_EQ(r.Render(s, Hidden), "");  // nothing changed, nothing written
   s.Set(10, 5, 'X', 0x07);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[5;10HX");
   s.Set(11, 5, 'Y', 0x1E);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[93;44mY");  // the next cell: no move
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[5;10HX\033[93;44mY") + Rest);  // no move to Y
   // A gap of one unchanged cell in the current colours is written again rather than skipped.
   for (int c = 1; c <= 10; ++c) s.Set(c, 6, 0xB0, 0x1E);
   r.Render(s, Hidden);
   s.Set(2, 6, 'a', 0x1E);
   s.Set(4, 6, 'b', 0x1E);
-  EXPECT_EQ(r.Render(s, Hidden),
-            "\033[6;2Ha\xe2\x96\x91"
-            "b");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[6;2Ha\xe2\x96\x91"
+                                             "b") +
+                                     Rest);
   // A long gap is skipped with a cursor-forward.
   s.Set(5, 7, 'd', 0x1E);
   s.Set(40, 7, 'e', 0x1E);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[7;5Hd\033[34Ce");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[7;5Hd\033[34Ce") + Rest);
 }
 
 TEST(Renderer, MenuBarMoveIsCheap) {
@@ -320,9 +321,9 @@ TEST(Renderer, SingleByteSetsShowLettersLinesAndStandIns) {
   s.Set(2, 1, 0xC4, 0x1F);
   s.Set(3, 1, 0x82, 0x1F);
   s.Set(4, 1, 0xDB, 0x1F);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[H\033[97;44m\033(0lq\033(B\xe9\033[34;47m ");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[97;44m\033(0lq\033(B\xe9\033[34;47m ") + Rest);
   s.Set(4, 1, 0xBF, 0x1F);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[1;4H\033[97;44m\033(0k\033(B");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[3C\033[97;44m\033(0k\033(B") + Rest);
 }
 
 TEST(Renderer, CodePageBytesWhenAsked) {
@@ -331,7 +332,7 @@ TEST(Renderer, CodePageBytesWhenAsked) {
   r.Render(s, Hidden);
   s.Set(1, 1, 0xC4, 0x70);
   s.Set(2, 1, 0x1E, 0x70);
-  EXPECT_EQ(r.Render(s, Hidden), "\033[H\033[0;7m\xc4^");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[0;7m\xc4^") + Rest);
 }
 
 TEST(Renderer, CursorPositionVisibilityAndShape) {
@@ -353,10 +354,15 @@ TEST(Renderer, CursorPositionVisibilityAndShape) {
   s.Set(1, 1, 'x', 0x07);
   EXPECT_EQ(r.Render(s, {.Col = 6, .Row = 8, .Visible = true, .Insert = true}),
             "\033[?25l\033[Hx\033[8;6H\033[?25h");
-  EXPECT_EQ(r.Render(s, Hidden), "\033[?25l");
+  EXPECT_EQ(r.Render(s, Hidden), std::string("\033[?25l") + Rest);
+  // Hidden, it still goes where the dialog puts it (the bar of a menu).
+  EXPECT_EQ(r.Render(s, {.Col = 27, .Row = 13}), "\033[13;27H");
+  EXPECT_EQ(r.Render(s, {.Col = 27, .Row = 13}), "");
+  s.Set(30, 18, 'y', 0x07);
+  EXPECT_EQ(r.Render(s, {.Col = 27, .Row = 13}), "\033[18;30Hy\033[13;27H");
 
   Renderer console({.LinuxConsole = true, .CursorShapes = true});
-  console.Render(s, Hidden);
+  console.Render(s, {.Col = 2, .Row = 1});
   EXPECT_EQ(console.Render(s, {.Col = 1, .Row = 1, .Visible = true, .Insert = true}),
             "\033[?6c\033[1;1H\033[?25h");
 }

@@ -65,6 +65,8 @@ void ShowPrinterSetting(int number, std::uint8_t attr) {
   for (int n = 1; n <= 4; ++n) {
     if (number != 0 && number != n) continue;
     WriteAt(PrinterValueCol, PrinterValueRow[n], PrinterValueWidth[n], PrinterSettingText(n), attr);
+    // The hidden cursor rests on the value waiting for its key.
+    if ((attr & BlinkAttribute) != 0) SetCursorPos(PrinterValueCol, PrinterValueRow[n]);
   }
 }
 
@@ -74,6 +76,7 @@ void ShowSerialSetting(int number, std::uint8_t attr) {
     // The port name is a label of the form, not a value to edit.
     const std::uint8_t a = n == 0 ? ColourScheme.DialogText : attr;
     WriteAt(SerialValueCol[n], SerialValueRow[n], SerialValueWidth[n], SerialSettingText(n), a);
+    if ((a & BlinkAttribute) != 0) SetCursorPos(SerialValueCol[n], SerialValueRow[n]);
   }
 }
 

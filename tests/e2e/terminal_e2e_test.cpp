@@ -381,6 +381,53 @@ TEST_F(TerminalE2e, PressThatClosesAMessageIsNoClickWhenReleased) {
   EXPECT_EQ(s.WaitExit().code, 0);
 }
 
+// --- the wheel and the cursor ---
+
+TEST_F(TerminalE2e, WheelMovesTheHolidayListAndTheCursorRestsOnTheBar) {
+  PtySession s(Festra());
+  ASSERT_TRUE(s.WaitFor(MenuShown, Millis{10000})) << s.ScreenText();
+  s.Press("Down").Press("Down").Press("Enter");
+  ASSERT_SHOWS(s, "Global Extension Change");
+  for (int i = 0; i < 4; ++i) s.Press("Down");
+  s.Press("Enter");
+  ASSERT_SHOWS(s, "Holiday List");
+  // The list's lines run from column 20, its bar starts on row 9.
+  auto line = [&s](int row) {
+    std::string text;
+    for (int col = 20; col <= 56; ++col) text += s.CellAt(col, row).glyph;
+    return text;
+  };
+  auto cursorAt = [](int col, int row) {
+    return [col, row](const PtySession& x) { return x.CursorCol() == col && x.CursorRow() == row; };
+  };
+  ASSERT_TRUE(s.WaitFor(cursorAt(20, 9))) << s.CursorCol() << "," << s.CursorRow();
+  EXPECT_FALSE(s.CursorVisible());
+  // PgDn: the bar on the fifth row of the new page, the cursor with it.
+  s.Press("PgDn");
+  ASSERT_TRUE(s.WaitFor(cursorAt(20, 13))) << s.CursorCol() << "," << s.CursorRow();
+  const std::string fourth = line(12);
+  ASSERT_TRUE(s.WaitQuiet(Millis{100}));
+  // A notch down over the list: three lines on, the bar on its row.
+  s.Send(MousePress(30, 11, 65));
+  ASSERT_TRUE(s.WaitFor([&](const PtySession&) { return line(9) == fourth; })) << s.ScreenText();
+  ASSERT_TRUE(s.WaitQuiet(Millis{100}));
+  EXPECT_EQ(s.CursorRow(), 13);
+  // Outside the box the wheel does nothing.
+  const std::string top = line(9);
+  s.Send(MousePress(5, 5, 64));
+  s.Pump(Millis{200});
+  EXPECT_EQ(line(9), top);
+  // A notch up: back where PgDn left it.
+  s.Send(MousePress(30, 11, 64));
+  ASSERT_TRUE(s.WaitFor([&](const PtySession&) { return line(12) == fourth; })) << s.ScreenText();
+  s.Press("Esc");
+  ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return !x.ContainsText("Holiday List"); }));
+  s.Press("Esc");
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.ScreenText();
+  s.Press("Esc");
+  EXPECT_EQ(s.WaitExit().code, 0);
+}
+
 // --- GNU screen ---
 
 TEST_F(TerminalE2e, EscInsideGnuScreenActsWithoutTheNextKey) {

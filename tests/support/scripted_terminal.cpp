@@ -58,6 +58,14 @@ ScriptedTerminal& ScriptedTerminal::Mouse(int col, int row, std::uint8_t buttons
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Wheel(int col, int row, int notches) {
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+    Mouse(col, row, 0);
+    script_.back().input.Wheel = notches < 0 ? -1 : 1;
+  }
+  return *this;
+}
+
 ScriptedTerminal& ScriptedTerminal::LeftClick(int col, int row) {
   return Mouse(col, row, 1).Mouse(col, row, 0);
 }

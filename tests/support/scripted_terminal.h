@@ -38,6 +38,8 @@ class ScriptedTerminal : public Terminal {
   // Press and release of one button at a cell (two events).
   ScriptedTerminal& LeftClick(int col, int row);
   ScriptedTerminal& RightClick(int col, int row);
+  // Notches of the mouse wheel over a cell: negative up, positive down.
+  ScriptedTerminal& Wheel(int col, int row, int notches);
   // Runs `check` when the program next waits for input, on the screen it shows.
   ScriptedTerminal& Check(std::function<void(const ScreenBuffer&)> check);
   // A moment without input: polls that do not wait find nothing until the

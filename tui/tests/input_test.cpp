@@ -49,6 +49,21 @@ TEST(Input, ClickGivesPressThenReleaseEvents) {
   EXPECT_FALSE(MouseEvent.LeftClick);
 }
 
+// A notch of the wheel while the left button is held is no click and no
+// release: the release after it is still the click.
+TEST(Input, WheelLeavesAHeldButtonAlone) {
+  ScriptedTerminal term;
+  term.Mouse(5, 7, 1).Wheel(5, 7, 1).Mouse(5, 7, 0);
+  GetKey();
+  EXPECT_EQ(GetKey(), KeyMouse);
+  EXPECT_EQ(MouseEvent.Wheel, 1);
+  EXPECT_TRUE(MouseEvent.LeftDown);
+  EXPECT_FALSE(MouseEvent.LeftClick);
+  GetKey();
+  EXPECT_EQ(MouseEvent.Wheel, 0);
+  EXPECT_TRUE(MouseEvent.LeftClick);
+}
+
 TEST(Input, LeftHeldThenRightGivesLeftClickAndBothDown) {
   ScriptedTerminal term;
   term.Mouse(1, 1, 1).Mouse(1, 1, 3);

@@ -509,6 +509,88 @@ TEST(PickMenu, MouseOnAOneRowMenu) {
   EXPECT_EQ(key, KeyEnter);
 }
 
+// A notch of the wheel over the box moves the list and its bar by three
+// items (by a page where fewer rows show); outside the box, or at an end, it
+// does nothing, without a beep.
+TEST(PickMenu, WheelMovesTheList) {
+  const struct {
+    const char* what;
+    int count, rows;
+    std::uint16_t start;
+    int col, notches;
+    std::uint16_t choice;  // the item under the bar afterwards
+    int firstShown;        // the item on the first row
+  } cases[] = {
+      {"down a notch", 25, 10, 1, 40, 1, 4, 4},
+      {"down six notches, to the last page", 25, 10, 1, 40, 6, 19, 16},
+      {"down on the last page", 25, 10, 20, 40, 2, 25, 16},
+      {"up a notch", 25, 10, 25, 40, -1, 22, 13},
+      {"up at the top", 25, 10, 1, 40, -1, 1, 1},
+      {"over the frame", 25, 10, 1, X1, 1, 4, 4},
+      {"outside the box", 25, 10, 1, X1 - 1, 1, 1, 1},
+      {"a short list", 3, 10, 1, 40, 1, 3, 1},
+      {"one row shows", 5, 1, 1, 40, 1, 2, 2},
+      {"two rows show", 5, 2, 1, 40, 1, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUserInterface();
+    MenuMaxRows = static_cast<std::uint8_t>(c.rows);
+    ScriptedTerminal term;
+    MenuItems items = Numbered(c.count);
+    term.Wheel(c.col, FirstRow, c.notches).Check([&c](const ScreenBuffer& s) {
+      const int x1 = 40 - 6;  // every list here is 11 wide
+      EXPECT_EQ(Trim(RowText(s, FirstRow, x1 + 2, x1 + 8)),
+                Range(c.firstShown, c.firstShown).front());
+      EXPECT_EQ(s.Attr(ItemCol, FirstRow + c.choice - c.firstShown), ColourScheme.MenuBar);
+    });
+    term.Key(KeyEnter);
+    std::uint16_t choice = c.start;
+    EXPECT_EQ(PickMenu(items, c.count, choice, {.Title = "List"}), KeyEnter);
+    EXPECT_EQ(choice, c.choice);
+    EXPECT_EQ(term.ErrorBeeps(), 0);
+  }
+}
+
+// The hidden cursor rests on the start of the bar after every move, for the
+// screen readers and braille displays that follow it.
+TEST(PickMenu, HiddenCursorRestsOnTheBar) {
+  ResetUserInterface();
+  ScriptedTerminal term;
+  MenuItems items = Numbered(25);
+  auto cursorOn = [&term](int row) {
+    return [&term, row](const ScreenBuffer&) {
+      EXPECT_EQ(term.LastCursor().Col, ItemCol);
+      EXPECT_EQ(term.LastCursor().Row, row);
+      EXPECT_FALSE(term.LastCursor().Visible);
+    };
+  };
+  term.Check(cursorOn(FirstRow));
+  term.Key(KeyDown).Check(cursorOn(FirstRow + 1));
+  term.Key(KeyPgDn).Check(cursorOn(13));  // item 12, on row 5 of items 8 to 17
+  term.Key(KeyEnd).Check(cursorOn(LastRow));
+  term.Key(KeyUp).Check(cursorOn(LastRow - 1));
+  term.Key(KeyHome).Check(cursorOn(FirstRow));
+  term.Type("it").Check(cursorOn(FirstRow));
+  term.Wheel(40, 12, 1).Check(cursorOn(FirstRow));  // the list moved under it
+  term.LeftClick(ItemCol + 3, 12).Check(cursorOn(12));
+  term.Key(KeyEsc);
+  std::uint16_t choice = 1;
+  (void)PickMenu(items, 25, choice, {.Title = "List"});
+  EXPECT_EQ(choice, 7);
+
+  // The Yes/No question: on "Yes", then on "No".
+  ScriptedTerminal question;
+  question.Check([&question](const ScreenBuffer&) {
+    EXPECT_EQ(question.LastCursor().Col, 27);
+    EXPECT_EQ(question.LastCursor().Row, 9);
+  });
+  question.Key(KeyDown).Check(
+      [&question](const ScreenBuffer&) { EXPECT_EQ(question.LastCursor().Row, 10); });
+  question.Key(KeyEnter);
+  EXPECT_FALSE(AskYesNo("Use Extended Ascii Lines?", true));
+}
+
 class FieldModeTest : public ::testing::Test {
  protected:
   void SetUp() override {

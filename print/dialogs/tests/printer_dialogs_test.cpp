@@ -6,10 +6,10 @@
 
 #include "print/dialogs/port_value_menus.h"
 #include "print/dialogs/print_options_dialog.h"
-#include "print/printer_files.h"
 #include "print/dialogs/printer_form.h"
 #include "print/dialogs/printer_setup_dialog.h"
 #include "print/dialogs/tests/print_test_support.h"
+#include "print/printer_files.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
 #include "util/memory.h"
@@ -436,6 +436,25 @@ TEST_F(PrinterDialogs, ValueMenusStoreTheChoice) {
   SelectPort(port, key);
   EXPECT_EQ(port, PortLpt1);
   EXPECT_EQ(key, KeyEsc);
+  EXPECT_TRUE(term.ScriptDone());
+}
+
+// The hidden cursor rests on the start of the value waiting for its key, and
+// sits in the field while it is edited.
+TEST_F(PrinterDialogs, CursorRestsOnTheWaitingValue) {
+  ScriptedTerminal term;
+  auto cursorOn = [&term](int col, int row) {
+    return [&term, col, row](const ScreenBuffer&) {
+      EXPECT_EQ(term.LastCursor().Col, col);
+      EXPECT_EQ(term.LastCursor().Row, row);
+    };
+  };
+  for (int field = 1; field <= 4; ++field) {
+    if (field > 1) term.Key(KeyDown);
+    term.Check(cursorOn(PrinterValueCol, PrinterValueRow[field]));
+  }
+  term.Key(KeyEsc);
+  PrinterSetupDialog();
   EXPECT_TRUE(term.ScriptDone());
 }
 
