@@ -55,8 +55,10 @@ TerminalCaps CapsFrom(const TerminalEnvironment& env) {
   // variants that terminal descriptions use for no colours.
   const bool mono = dumb || t.substr(0, 2) == "vt" || EndsWith(t, "-m") || EndsWith(t, "-mono");
   caps.Colour = !mono && (env.NoColor == nullptr || *env.NoColor == '\0');
-  const char* charset = env.Charset != nullptr && *env.Charset != '\0' ? env.Charset : env.Codeset;
-  caps.Charset = TerminalCharset::Named(charset != nullptr ? charset : "UTF-8");
+  if (Set(env.Charset))
+    caps.Charset = TerminalCharset::Setting(env.Charset);
+  else
+    caps.Charset = TerminalCharset::Named(env.Codeset != nullptr ? env.Codeset : "UTF-8");
   return caps;
 }
 

@@ -109,6 +109,29 @@ bool IsBlock(std::uint8_t b) {
   return b >= 0xDB && b <= 0xDF;
 }
 
+// A line or frame character in plain ASCII, from its DEC graphics class; 0
+// for the other signs of that set.
+char AsciiLine(char dec) {
+  switch (dec) {
+    case 'q':
+      return '-';
+    case 'x':
+      return '|';
+    case 'l':
+    case 'k':
+    case 'm':
+    case 'j':
+    case 't':
+    case 'u':
+    case 'v':
+    case 'w':
+    case 'n':
+      return '+';
+    default:
+      return 0;
+  }
+}
+
 // The name without case, '-' and '_': "utf8", "iso88591".
 std::string Plain(std::string_view name) {
   std::string out;
@@ -179,11 +202,19 @@ TerminalCharset TerminalCharset::Named(std::string_view codeset) {
   if (plain == "cp437" || plain == "ibm437" || plain == "437" || plain == "cspc8codepage437")
     return TerminalCharset(Kind::Cp437, "CP437");
   TerminalCharset set(Kind::SingleByte, std::string(codeset));
-  set.BuildSingleByte(codeset);
+  set.BuildSingleByte(codeset, true);
   return set;
 }
 
-void TerminalCharset::BuildSingleByte(std::string_view iconvName) {
+TerminalCharset TerminalCharset::Setting(std::string_view name) {
+  const std::string plain = Plain(name);
+  if (plain != "ascii" && plain != "usascii" && plain != "ansix3.41968") return Named(name);
+  TerminalCharset set(Kind::SingleByte, "ANSI_X3.4-1968");
+  set.BuildSingleByte("ANSI_X3.4-1968", false);
+  return set;
+}
+
+void TerminalCharset::BuildSingleByte(std::string_view iconvName, bool lineGraphics) {
   const std::string name(iconvName);
   Converter out(name.c_str(), "UTF-8");
   Converter in("UTF-8", name.c_str());
@@ -207,9 +238,12 @@ void TerminalCharset::BuildSingleByte(std::string_view iconvName) {
         continue;
       }
     }
-    if (const char dec = DecGraphic(byte)) {
+    const char dec = DecGraphic(byte);
+    if (dec != 0 && lineGraphics) {
       g.Bytes = std::string(1, dec);
       g.Graphics = true;
+    } else if (dec != 0 && AsciiLine(dec) != 0) {
+      g.Bytes = std::string(1, AsciiLine(dec));
     } else if (IsBlock(byte)) {
       g.Bytes = " ";
       g.Inverse = true;

@@ -30,6 +30,10 @@ class TerminalCharset {
   // any spelling of UTF-8, of code page 437 ("CP437", "IBM437", "437"), or a
   // single-byte set the C library's iconv knows; ASCII when it knows none.
   static TerminalCharset Named(std::string_view codeset);
+  // The set a setting names. ASCII named there means plain ASCII, lines and
+  // frames too ('+', '-', '|'), for a terminal that drops the DEC special
+  // graphics set (luit, which xterm starts by itself in some locales).
+  static TerminalCharset Setting(std::string_view name);
 
   Kind kind() const { return kind_; }
   const std::string& Name() const { return name_; }
@@ -40,7 +44,7 @@ class TerminalCharset {
 
  private:
   TerminalCharset(Kind kind, std::string name);
-  void BuildSingleByte(std::string_view iconvName);
+  void BuildSingleByte(std::string_view iconvName, bool lineGraphics);
 
   Kind kind_;
   std::string name_;

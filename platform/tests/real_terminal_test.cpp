@@ -110,6 +110,26 @@ TEST(TerminalCaps, FromTheEnvironment) {
   }
 }
 
+// FESTRA_CHARSET=ASCII draws lines in plain ASCII, for a terminal that drops
+// the DEC graphics set (luit in an EUC-JP locale); an ASCII locale keeps them.
+TEST(TerminalCaps, AsciiSettingDrawsPlainLines) {
+  const struct {
+    TerminalEnvironment env;
+    bool graphics;
+  } cases[] = {
+      {{.Term = "xterm", .Codeset = "ANSI_X3.4-1968"}, true},
+      {{.Term = "xterm", .Codeset = "EUC-JP"}, true},
+      {{.Term = "xterm", .Codeset = "EUC-JP", .Charset = "ASCII"}, false},
+      {{.Term = "xterm", .Codeset = "UTF-8", .Charset = "US-ASCII"}, false},
+  };
+  for (const auto& c : cases) {
+    const Glyph corner = CapsFrom(c.env).Charset.Show(0xC9);  // ╔
+    EXPECT_EQ(corner.Graphics, c.graphics)
+        << c.env.Codeset << " " << (c.env.Charset ? c.env.Charset : "-");
+    EXPECT_EQ(corner.Bytes, c.graphics ? "l" : "+");
+  }
+}
+
 // How the cursor shape is put back: asked (DECRQSS, 'a'), with DECSCUSR 0
 // where that is the user's own cursor ('0'), or not at all ('-').
 TEST(TerminalCaps, CursorStyleRoad) {

@@ -280,34 +280,40 @@ TEST(Renderer, SingleByteSetsShowLettersLinesAndStandIns) {
   struct Case {
     std::uint8_t cp437;
     const char* latin1;  // bytes in ISO-8859-1; "(q" a DEC special graphics q; "!" inverse
-    const char* ascii;
+    const char* ascii;   // in an ASCII locale
+    const char* plain;   // with FESTRA_CHARSET=ASCII: no DEC graphics
   } cases[] = {
-      {0x82, "\xe9", "e"},   // é
-      {0xE1, "\xdf", "s"},   // ß
-      {0xF8, "\xb0", "(f"},  // °: the set's own byte first, then DEC graphics
-      {0xC4, "(q", "(q"},    // ─
-      {0xCD, "(q", "(q"},    // ═ drawn single
-      {0xC9, "(l", "(l"},    // ╔
-      {0xB9, "(u", "(u"},    // ╣
-      {0xCE, "(n", "(n"},    // ╬
-      {0xB0, " ", " "},      // ░
-      {0xB2, "#", "#"},      // ▓
-      {0xDB, "!", "!"},      // █
-      {0xDF, "!", "!"},      // ▀
-      {0x1E, "^", "^"},      // ▲
-      {0x19, "v", "v"},      // ↓
-      {0xFE, "#", "#"},      // ■
-      {0x04, "(`", "(`"},    // ♦
-      {0x9C, "\xa3", "(}"},  // £
+      {0x82, "\xe9", "e", "e"},   // é
+      {0xE1, "\xdf", "s", "s"},   // ß
+      {0xF8, "\xb0", "(f", "o"},  // °: the set's own byte first, then DEC graphics
+      {0xC4, "(q", "(q", "-"},    // ─
+      {0xCD, "(q", "(q", "-"},    // ═ drawn single
+      {0xC9, "(l", "(l", "+"},    // ╔
+      {0xB9, "(u", "(u", "+"},    // ╣
+      {0xCE, "(n", "(n", "+"},    // ╬
+      {0xBA, "(x", "(x", "|"},    // ║
+      {0xB0, " ", " ", " "},      // ░
+      {0xB2, "#", "#", "#"},      // ▓
+      {0xDB, "!", "!", "!"},      // █
+      {0xDF, "!", "!", "!"},      // ▀
+      {0x1E, "^", "^", "^"},      // ▲
+      {0x19, "v", "v", "v"},      // ↓
+      {0xFE, "#", "#", "#"},      // ■
+      {0x04, "(`", "(`", "*"},    // ♦
+      {0x9C, "\xa3", "(}", "L"},  // £
+      {0xF2, "(z", "(z", ">"},    // ≥
+      {0xF3, "(y", "(y", "<"},    // ≤
   };
   auto shown = [](const Glyph& g) {
     return g.Inverse ? std::string("!") : (g.Graphics ? "(" : "") + g.Bytes;
   };
   const TerminalCharset latin1 = TerminalCharset::Named("ISO-8859-1");
   const TerminalCharset ascii = TerminalCharset::Named("ANSI_X3.4-1968");
+  const TerminalCharset plain = TerminalCharset::Setting("ASCII");
   for (const Case& c : cases) {
     EXPECT_EQ(shown(latin1.Show(c.cp437)), c.latin1) << std::hex << int(c.cp437);
     EXPECT_EQ(shown(ascii.Show(c.cp437)), c.ascii) << std::hex << int(c.cp437);
+    EXPECT_EQ(shown(plain.Show(c.cp437)), c.plain) << std::hex << int(c.cp437);
   }
   // A set the library does not know is taken as ASCII.
   EXPECT_EQ(shown(TerminalCharset::Named("NO-SUCH-SET").Show(0x82)), "e");
@@ -324,6 +330,30 @@ TEST(Renderer, SingleByteSetsShowLettersLinesAndStandIns) {
   EXPECT_EQ(r.Render(s, Hidden), std::string("\033[97;44m\033(0lq\033(B\xe9\033[34;47m ") + Rest);
   s.Set(4, 1, 0xBF, 0x1F);
   EXPECT_EQ(r.Render(s, Hidden), std::string("\033[3C\033[97;44m\033(0k\033(B") + Rest);
+}
+
+// A menu's separator row ╠═╬═╣ as the terminal gets it: each glyph its own
+// DEC graphics letter, or plain ASCII where the setting asks for it; other
+// settings name a set as a locale would.
+TEST(Renderer, FrameRowInDecGraphicsAndPlainAscii) {
+  const std::uint8_t row[] = {0xCC, 0xCD, 0xCE, 0xCD, 0xB9};
+  const struct {
+    TerminalCharset set;
+    const char* bytes;
+  } cases[] = {
+      {TerminalCharset::Named("ISO-8859-1"), "\033(0tqnqu\033(B"},
+      {TerminalCharset::Named("ANSI_X3.4-1968"), "\033(0tqnqu\033(B"},
+      {TerminalCharset::Setting("ASCII"), "+-+-+"},
+      {TerminalCharset::Setting("us-ascii"), "+-+-+"},
+      {TerminalCharset::Setting("ISO-8859-1"), "\033(0tqnqu\033(B"},
+  };
+  for (const auto& c : cases) {
+    Renderer r({.Colour = false, .Charset = c.set});
+    ScreenBuffer s = Background();
+    r.Render(s, Hidden);
+    for (int i = 0; i < 5; ++i) s.Set(10 + i, 3, row[i], 0x07);
+    EXPECT_EQ(r.Render(s, Hidden), std::string("\033[3;10H") + c.bytes + Rest) << c.set.Name();
+  }
 }
 
 TEST(Renderer, CodePageBytesWhenAsked) {

@@ -194,6 +194,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ren\u00e9 Andr\u00e9"}),
     [](const ::testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TerminalE2e, AsciiSettingDrawsFramesWithoutDecGraphics) {
+  PtyOptions options = Festra();
+  options.env["LC_ALL"] = "C";
+  options.env["FESTRA_CHARSET"] = "ASCII";
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor(MenuShown, Millis{10000})) << s.ScreenText();
+  ASSERT_TRUE(s.WaitQuiet(Millis{150}));
+  EXPECT_EQ(s.Output().find("\033(0"), std::string::npos);
+  EXPECT_EQ(FirstUnshowable(s.Output(), Set::Ascii), std::string::npos);
+  EXPECT_EQ(s.CellAt(1, 1).glyph, "+");
+  EXPECT_EQ(s.CellAt(2, 1).glyph, "-");
+  EXPECT_EQ(s.CellAt(1, 2).glyph, "|");
+  s.Press("Esc");
+  EXPECT_EQ(s.WaitExit().code, 0);
+}
+
 // --- terminals festra cannot use ---
 
 TEST_F(TerminalE2e, TerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIsSent) {
