@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/command_groups.h"
+#include "platform/exit_files.h"
 
 namespace festra {
 
@@ -73,15 +74,17 @@ void Unblock(int sig) {
 }
 
 void OnEnd(int sig) {
-  // A command still printing ends before its input does at our exit, so that
-  // it cannot take what it got for a whole job.
+  // A print command still running ends with the program, and so does a
+  // private spool file.
   EndCommandGroups();
+  RemoveExitFiles();
   LeaveTerminal();
   _exit(128 + sig);
 }
 
 void OnCrash(int sig) {
   EndCommandGroups();
+  RemoveExitFiles();
   LeaveTerminal();
   // A fault signal ignored at start would come back at once, on a terminal
   // already given back: it ends the program as its default does.

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "platform/exit_files.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
@@ -66,6 +70,27 @@ TEST_F(SpoolFileTest, LinksAndFifosAreRefusedAndLeftAlone) {
   EXPECT_EQ(open.Error, DosAccessDenied);
 }
 
+// Whatever is found under the name is looked at before anything opens it: a
+// FIFO opened for reading and writing would release a writer waiting for a
+// reader (and a device's driver would be asked to open it).
+TEST_F(SpoolFileTest, NothingUnderTheNameIsOpenedBeforeItIsLookedAt) {
+  ASSERT_EQ(::mkfifo("Print.Tmp", 0644), 0);
+  std::atomic<bool> opened{false};
+  std::thread reader([&] {
+    const int fd = ::open("Print.Tmp", O_RDONLY | O_CLOEXEC);  // waits for a writer
+    opened = true;
+    if (fd >= 0) ::close(fd);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  DosFile file;
+  EXPECT_TRUE(OpenSpoolFile("Print.Tmp", file).Refused);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(opened);
+  const int writer = ::open("Print.Tmp", O_WRONLY | O_CLOEXEC);  // lets the reader go
+  reader.join();
+  ::close(writer);
+}
+
 // A data directory the user may not write: the job goes to a private file.
 TEST_F(SpoolFileTest, AnUnwritableDirectorySpoolsToAPrivateTemporaryFile) {
   ::chmod(".", 0755);  // another user has to reach it
@@ -84,6 +109,9 @@ TEST_F(SpoolFileTest, AnUnwritableDirectorySpoolsToAPrivateTemporaryFile) {
     if (file.Write("x", 1)) return 3;
     struct stat st;
     if (::stat(open.Path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) return 4;
+    // What a signal that ends the program does: the file goes.
+    RemoveExitFiles();
+    if (::access(open.Path.c_str(), F_OK) == 0) return 5;
     return 0;
   });
   EXPECT_EQ(code, 0);

@@ -70,11 +70,14 @@ void EndPrintJob() {
   WritePending();
   // Read back through the descriptor that wrote it: between a close and a
   // reopen by name, a link put in its place would be followed.
+  // A private spool file goes however the job ends, a program stop included.
+  struct PrivateSpoolGone {
+    ~PrivateSpoolGone() { RemovePrivateSpool(spoolOpen); }
+  } gone;
   std::vector<std::uint8_t> bytes;
   if (const auto err = ReadSpoolBack(bytes)) RuntimeErrorStop(err);
   if (const auto err = spoolFile.Close()) RuntimeErrorStop(err);
   PrintFileBytes(spoolOpen.Path, bytes);
-  RemovePrivateSpool(spoolOpen);
 }
 
 }  // namespace festra
