@@ -1,6 +1,8 @@
 #include "platform/command_groups.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,20 @@ namespace {
 constexpr int Slots = 16;
 std::atomic<pid_t> groups[Slots];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "a signal handler reads the groups");
+
+// How long the commands have after SIGTERM, looked at this often.
+constexpr int TermGraceMs = 1000;
+constexpr int LookMs = 10;
+
+// Reaps what of the group has ended (the program adopts the orphans of its
+// commands); true when no process is left in it.
+bool GroupGone(pid_t pgid) {
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(-pgid, &status, WNOHANG)) > 0 || (got < 0 && errno == EINTR)) {
+  }
+  return ::kill(-pgid, 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 
@@ -34,10 +50,23 @@ void ForgetCommandGroup(pid_t pgid) {
 
 void EndCommandGroups() {
   const int saved = errno;
-  for (auto& slot : groups) {
-    const pid_t pgid = slot.load();
-    if (pgid > 0) ::kill(-pgid, SIGTERM);
+  bool alive[Slots] = {};
+  bool any = false;
+  for (int i = 0; i < Slots; ++i) {
+    const pid_t pgid = groups[i].load();
+    alive[i] = pgid > 0 && ::kill(-pgid, SIGTERM) == 0;
+    any = any || alive[i];
   }
+  for (int waited = 0; any && waited < TermGraceMs; waited += LookMs) {
+    ::poll(nullptr, 0, LookMs);
+    any = false;
+    for (int i = 0; i < Slots; ++i) {
+      if (alive[i] && GroupGone(groups[i].load())) alive[i] = false;
+      any = any || alive[i];
+    }
+  }
+  for (int i = 0; i < Slots; ++i)
+    if (alive[i]) ::kill(-groups[i].load(), SIGKILL);
   errno = saved;
 }
 

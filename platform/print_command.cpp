@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,8 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
+#include "core/cp437.h"
 #include "platform/command_groups.h"
+#include "platform/locale_text.h"
+#include "platform/terminal_charset.h"
 
 extern char** environ;
 
@@ -22,13 +27,26 @@ namespace {
 
 // Enough of the error output for its first line; the rest is read and dropped.
 constexpr std::size_t ErrorsKept = 1024;
-// How long a command has after SIGTERM before SIGKILL.
+// How long a command has after SIGTERM before SIGKILL, and how long what
+// SIGKILL hit may take to be gone.
 constexpr int TermGraceMs = 1000;
+constexpr int KillGraceMs = 1000;
+// The exit status a shell gives a command it cannot run.
+constexpr int CannotRun = 127;
 
 void SleepMs(int ms) {
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};
   while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
+}
+
+// The program adopts what its commands leave behind: a process whose parent
+// ends becomes the program's child instead of init's, so that it is reaped
+// here and its group can be seen to end (an init that reaps nothing would
+// keep it a zombie, and its group alive, for good).
+void AdoptOrphans() {
+  static const bool done = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  (void)done;
 }
 
 std::string FirstLineOf(const std::string& text) {
@@ -57,17 +75,17 @@ PrintCommand::~PrintCommand() {
   if (errFd_ >= 0) ::close(errFd_);
 }
 
-int PrintCommand::Start(const std::string& command) {
-  int in[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+bool PrintCommand::Start(const std::string& command, int input) {
+  int err[2];
   if (::pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return -1;
+    leaderEnded_ = groupEnded_ = true;
+    end_ = CommandEnd{CommandEnd::State::Exited, CannotRun, std::strerror(errno)};
+    return false;
   }
+  AdoptOrphans();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   // Nothing else of the program's, the terminal least of all.
@@ -96,20 +114,20 @@ int PrintCommand::Start(const std::string& command) {
   ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
   ::close(err[1]);
+  errors_.clear();
   if (rc != 0) {
-    ::close(in[1]);
     ::close(err[0]);
-    return -1;
+    leaderEnded_ = groupEnded_ = true;
+    end_ = CommandEnd{CommandEnd::State::Exited, CannotRun,
+                      std::string("/bin/sh: ") + std::strerror(rc)};
+    return false;
   }
   pid_ = pid;
   errFd_ = err[0];
-  ended_ = false;
+  leaderEnded_ = groupEnded_ = false;
   end_ = CommandEnd{};
-  errors_.clear();
-  ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
-  return in[1];
+  return true;
 }
 
 void PrintCommand::ReadErrors() {
@@ -128,32 +146,32 @@ void PrintCommand::ReadErrors() {
   }
 }
 
-void PrintCommand::Reap(bool block) {
-  if (pid_ <= 0 || ended_) return;
-  // Whether it has ended, leaving it unreaped: its group is forgotten while
-  // its id still cannot be given to another process.
-  siginfo_t info{};
-  int rc;
-  do {
-    rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
-  } while (rc < 0 && errno == EINTR);
-  if (rc == 0 && info.si_pid == 0) return;  // still running
-  ForgetCommandGroup(pid_);
-  int status = 0;
-  pid_t got;
-  do {
-    got = ::waitpid(pid_, &status, 0);
-  } while (got < 0 && errno == EINTR);
-  ended_ = true;
-  if (got < 0) {  // someone else waited for it: nothing to tell
-    end_.state = CommandEnd::State::Exited;
-    end_.Code = 0;
-  } else if (WIFSIGNALED(status)) {
-    end_.state = CommandEnd::State::Signalled;
-    end_.Code = WTERMSIG(status);
-  } else {
-    end_.state = CommandEnd::State::Exited;
-    end_.Code = WEXITSTATUS(status);
+void PrintCommand::Reap() {
+  if (pid_ <= 0 || groupEnded_) return;
+  // Every process of the group that is the program's child and has ended:
+  // the first process, and those whose parent ended before them.
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(-pid_, &status, WNOHANG);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && !leaderEnded_) {
+      // Someone else waited for the first process: nothing to tell.
+      leaderEnded_ = true;
+      end_ = CommandEnd{CommandEnd::State::Exited, 0, ""};
+    }
+    if (got <= 0) break;
+    if (got != pid_) continue;
+    leaderEnded_ = true;
+    if (WIFSIGNALED(status))
+      end_ = CommandEnd{CommandEnd::State::Signalled, WTERMSIG(status), ""};
+    else
+      end_ = CommandEnd{CommandEnd::State::Exited, WEXITSTATUS(status), ""};
+  }
+  // Once the first process is gone, the group lives while any process is in
+  // it; its id cannot be given to another process until then.
+  if (leaderEnded_ && ::kill(-pid_, 0) != 0 && errno == ESRCH) {
+    groupEnded_ = true;
+    ForgetCommandGroup(pid_);
   }
 }
 
@@ -162,10 +180,10 @@ CommandEnd PrintCommand::Wait(int ms) {
   const auto until = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     ReadErrors();
-    Reap(false);
+    Reap();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (ended_ || pid_ <= 0 || left <= 0) break;
+    if (groupEnded_ || left <= 0) break;
     const int slice = static_cast<int>(std::min<long long>(left, 20));
     if (errFd_ >= 0) {
       pollfd p{errFd_, POLLIN, 0};
@@ -175,22 +193,59 @@ CommandEnd PrintCommand::Wait(int ms) {
     }
   }
   ReadErrors();
+  if (!groupEnded_) return CommandEnd{};
   CommandEnd end = end_;
-  end.FirstLine = FirstLineOf(errors_);
+  // The line is read in the locale the command ran in, which is the user's.
+  const std::string& errors = end_.FirstLine.empty() ? errors_ : end_.FirstLine;
+  end.FirstLine = errors.empty() ? "" : CommandErrorLine(errors, LocaleCodeset());
   return end;
 }
 
 void PrintCommand::Stop() {
   if (pid_ <= 0) return;
-  Reap(false);
-  if (!ended_) {
-    ::kill(-pid_, SIGTERM);
-    Wait(TermGraceMs);
-    if (!ended_) {
-      ::kill(-pid_, SIGKILL);
-      Reap(true);
+  Reap();
+  if (groupEnded_) return;
+  ::kill(-pid_, SIGTERM);
+  Wait(TermGraceMs);
+  if (groupEnded_) return;
+  ::kill(-pid_, SIGKILL);
+  Wait(KillGraceMs);
+  if (groupEnded_) return;
+  // What SIGKILL cannot end at once (a process stuck in the kernel) goes on
+  // without the program: it can no longer be told from a stranger's group.
+  ForgetCommandGroup(pid_);
+  groupEnded_ = true;
+  if (!leaderEnded_) {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    leaderEnded_ = true;
+    end_ = CommandEnd{CommandEnd::State::Signalled, SIGKILL, ""};
+  }
+}
+
+std::string CommandErrorLine(const std::string& errors, const std::string& codeset) {
+  const std::string line = FirstLineOf(errors);
+  if (line.empty()) return line;
+  const TerminalCharset charset = TerminalCharset::Named(codeset);
+  switch (charset.kind()) {
+    case TerminalCharset::Kind::Utf8:
+      return Utf8ToCp437(line);
+    case TerminalCharset::Kind::Cp437:
+      return line;
+    case TerminalCharset::Kind::SingleByte:
+      break;
+  }
+  std::string out;
+  for (const char c : line) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else if (const auto cp437 = charset.Typed(byte)) {
+      out += static_cast<char>(*cp437);
     }
   }
+  return out;
 }
 
 }  // namespace festra

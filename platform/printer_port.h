@@ -1,10 +1,11 @@
 // The printer ports LPT1-LPT4 and COM1-COM4, with the four services a PC's
 // printer and serial BIOS offer and their status bytes. Each port goes where
 // its setting says: FESTRA_LPT1..4 and FESTRA_COM1..4 hold a device or file
-// path, or "|command" to pipe the job to a command. Unset, LPTn is /dev/lp(n-1)
-// and COMn /dev/ttyS(n-1). No port ever makes the program wait: a destination
-// that does not take bytes is reported busy, and the engine polls the keys
-// while it waits for it.
+// path, or "|command" to print the job with a command, which gets the whole job
+// at once as its standard input. Unset, LPTn is /dev/lp(n-1) and COMn
+// /dev/ttyS(n-1). No port ever makes the program wait: a destination that does
+// not take bytes is reported busy, and the engine polls the keys while it
+// waits for it.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,14 @@ struct SerialStatus {
   std::uint8_t Modem = 0;
 };
 
-// How a port stands before more is offered to it.
-enum class PortFlow {
-  Ready,   // it takes more
-  Busy,    // it holds as much as it takes and its destination takes nothing now
-  Failed,  // what it holds could not be written
+// What happened while the engine waited for a port.
+enum class PortWait {
+  Ready,           // it takes more (waiting for all: it holds nothing, a command has its job)
+  Moving,          // it holds bytes, and its destination took some meanwhile
+  Stalled,         // it holds bytes, and its destination took none meanwhile
+  Refused,         // what it holds could not be written
+  CommandRunning,  // the job's output has ended and its command is at work
+  CommandFailed,   // the port's command ended with an error (CommandState tells how)
 };
 
 // How a print command ended, or that it has not yet.
@@ -52,7 +56,7 @@ struct CommandEnd {
   enum class State { Running, Exited, Signalled };
   State state = State::Running;
   int Code = 0;           // the exit code, or the signal that ended it
-  std::string FirstLine;  // the first line of its error output, if any
+  std::string FirstLine;  // the first line of its error output (code page 437), if any
   bool Running() const { return state == State::Running; }
   bool Failed() const { return state == State::Signalled || (state == State::Exited && Code != 0); }
 };
@@ -70,24 +74,30 @@ class PrinterPorts {
   // Sends one character on COMn+1; the line status after it.
   virtual std::uint8_t ComSendChar(int port, std::uint8_t ch) = 0;
 
-  // Passes on what the port holds as far as it goes without waiting. Busy when
-  // it holds as much as it takes (with `all`: anything at all); Failed only
-  // with `all` (else the next character offered is refused).
-  virtual PortFlow Flow(bool /*serial*/, int /*port*/, bool /*all*/) { return PortFlow::Ready; }
-  // Waits at most `ms` milliseconds for a busy port to take bytes again.
-  virtual void WaitFlow(bool /*serial*/, int /*port*/, int /*ms*/) {}
-  // The job's bytes are all out: the destination is closed, so that a command
-  // sees the end of its input.
+  // True when the port goes to a device that is not there: a missing path
+  // under /dev (LPT1's default /dev/lp0 on most machines), or a device file
+  // with no device behind it.
+  virtual bool DeviceMissing(bool /*serial*/, int /*port*/) { return false; }
+  // Waits at most `ms` milliseconds for the port to take what it holds (with
+  // `all`: everything, and after EndOutput until a command has its job) and
+  // tells what happened; it never asks anything.
+  virtual PortWait Wait(bool /*serial*/, int /*port*/, bool /*all*/, int /*ms*/) {
+    return PortWait::Ready;
+  }
+  // The job's bytes are complete: a device or file is closed; a command port
+  // starts its command now, with the whole job as its standard input.
   virtual void EndOutput(bool /*serial*/, int /*port*/) {}
   // How the port's command stands after waiting at most `ms` milliseconds for
-  // its end; nothing when the port is no command (or none was started).
+  // its end (and the end of all it started); nothing when the port is no
+  // command (or none was started).
   virtual std::optional<CommandEnd> CommandState(bool /*serial*/, int /*port*/, int /*ms*/) {
     return std::nullopt;
   }
   // Ends the port's command and all it started (SIGTERM, then SIGKILL).
   virtual void StopCommand(bool /*serial*/, int /*port*/) {}
   // The job is over: every destination closed, a command still running
-  // stopped. The next job opens its destination afresh.
+  // stopped, a job never handed to its command dropped. The next job opens
+  // its destination afresh.
   virtual void EndJob() = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/print_command.h"
+#include "platform/spool_file.h"
 
 namespace festra {
 
@@ -27,9 +28,11 @@ constexpr std::uint8_t ComLineReady = ComHoldingEmpty | ComShiftEmpty;
 constexpr std::size_t FlushAt = 512;
 // A port that holds this many bytes it could not write is busy.
 constexpr std::size_t HoldMax = 4096;
-// How long a command that stopped reading gets to end, so that how it ended
-// can be told instead of a bare write error.
-constexpr int EndedCommandWaitMs = 250;
+// A command counts as having its job once what it has not read would fit in
+// a pipe: until then it is looked at as any other port is (how far it has
+// read is how much it took), so that one that stops reading a long job is a
+// printer that does not respond, not a command that is slow to end.
+constexpr std::uint64_t CommandTakesJob = 65536;
 
 bool ValidPort(int port) {
   return port >= 0 && port <= 3;
@@ -69,15 +72,40 @@ std::uint8_t ModemStatus(int fd) {
 
 }  // namespace
 
-enum class DestinationKind { File, Pipe, Parallel, Terminal };
+enum class DestinationKind { File, Fifo, Parallel, Terminal, Command };
 
 struct SystemPrinterPorts::Destination {
-  int Fd = -1;
+  int Fd = -1;  // the file, FIFO or device; for a command, its job
   DestinationKind kind = DestinationKind::File;
-  std::unique_ptr<PrintCommand> Command;  // a pipe's, until the job ends
+  std::string CommandLine;                // a command port's command ...
+  std::unique_ptr<PrintCommand> Command;  // ... once the job's output has ended
+  std::uint64_t JobSize = 0;              // the command's job
+  std::uint64_t JobRead = 0;              // how far the command had read it at the last look
   std::string Pending;                    // accepted bytes not yet written
   int Error = 0;                          // why the last write (or the open) failed
+  bool Missing = false;                   // the device is not there
+  bool Took = false;                      // bytes were written since the last look
+  int LastQueued = -1;                    // what the FIFO or line held then
 };
+
+// How many bytes a FIFO or a serial line holds that its far end has not yet
+// taken; -1 when the destination cannot tell.
+int Queued(int fd, DestinationKind kind) {
+  int n = 0;
+  if (kind == DestinationKind::Fifo && ::ioctl(fd, FIONREAD, &n) == 0) return n;
+  if (kind == DestinationKind::Terminal && ::ioctl(fd, TIOCOUTQ, &n) == 0) return n;
+  return -1;
+}
+
+// Whether a destination that cannot be opened is a device that is not there:
+// a missing path under /dev (or a missing default device), or a device file
+// with no device behind it. A FIFO without a reader is there.
+bool DeviceNotThere(const std::string& where, bool set, int err) {
+  if (err == ENOENT) return !set || where.rfind("/dev/", 0) == 0;
+  if (err != ENXIO && err != ENODEV && err != EIO) return false;
+  struct stat st;
+  return ::stat(where.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+}
 
 bool LineSettingsFromInit(std::uint8_t init, termios& t) {
   static constexpr speed_t Speeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
@@ -127,24 +155,29 @@ bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
   IgnoreBrokenPipes();
   const std::string where = PortDestination(serial, port);
   if (where[0] == '|') {
-    d.Command = std::make_unique<PrintCommand>();
-    d.Fd = d.Command->Start(where.substr(1));
-    d.kind = DestinationKind::Pipe;
-    if (d.Fd < 0) d.Command.reset();
+    // The job is made whole before the command sees a byte of it.
+    d.kind = DestinationKind::Command;
+    d.CommandLine = where.substr(1);
+    d.Fd = OpenCommandSpool();
   } else {
     // A file named in the setting is created; a device never is (a missing
     // default device must not become a plain file under /dev).
-    const bool create = PortSetting(serial, port).has_value() && where.rfind("/dev/", 0) != 0;
+    const bool set = PortSetting(serial, port).has_value();
+    const bool create = set && where.rfind("/dev/", 0) != 0;
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     do {
       d.Fd = ::open(where.c_str(), flags, 0666);
     } while (d.Fd < 0 && errno == EINTR);
-    if (d.Fd >= 0) {
+    if (d.Fd < 0) {
+      d.Missing = DeviceNotThere(where, set, errno);
+    } else {
       struct stat st;
       int lpStatus = 0;
       d.kind = DestinationKind::File;
-      if (::fstat(d.Fd, &st) == 0 && S_ISCHR(st.st_mode)) {
+      if (::fstat(d.Fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        d.kind = DestinationKind::Fifo;
+      } else if (::fstat(d.Fd, &st) == 0 && S_ISCHR(st.st_mode)) {
         if (!serial && ::ioctl(d.Fd, LPGETSTATUS, &lpStatus) == 0) {
           d.kind = DestinationKind::Parallel;
         } else if (serial && ::isatty(d.Fd)) {
@@ -158,11 +191,11 @@ bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
 }
 
 bool SystemPrinterPorts::Push(Destination& d) {
-  if (d.Command) d.Command->ReadErrors();  // a command must never wait to tell us something
   while (!d.Pending.empty()) {
     const ssize_t n = ::write(d.Fd, d.Pending.data(), d.Pending.size());
     if (n > 0) {
       d.Pending.erase(0, static_cast<std::size_t>(n));
+      d.Took = true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -183,7 +216,6 @@ bool SystemPrinterPorts::Push(Destination& d) {
       break;  // busy: the rest stays held
     }
     d.Error = n < 0 ? errno : EIO;
-    if (d.Error == EPIPE && d.Command) d.Command->Wait(EndedCommandWaitMs);
     return false;
   }
   d.Error = 0;
@@ -191,6 +223,7 @@ bool SystemPrinterPorts::Push(Destination& d) {
 }
 
 bool SystemPrinterPorts::Put(Destination& d, std::uint8_t ch) {
+  if (d.Command) return false;  // the job is the command's now
   // After a failed write nothing more is taken until what is held has gone.
   if (d.Error != 0 && !Push(d)) return false;
   d.Pending.push_back(static_cast<char>(ch));
@@ -202,13 +235,10 @@ bool SystemPrinterPorts::Put(Destination& d, std::uint8_t ch) {
 }
 
 void SystemPrinterPorts::Close(Destination& d) {
-  // A command that still runs is stopped before its input ends, so that it
-  // never takes an unfinished job for a whole one.
+  // A command that still runs is stopped, with all it started.
   d.Command.reset();
   if (d.Fd >= 0) ::close(d.Fd);
-  d.Fd = -1;
-  d.Pending.clear();
-  d.Error = 0;
+  d = Destination{};
 }
 
 std::uint8_t SystemPrinterPorts::LptPrintChar(int port, std::uint8_t ch) {
@@ -256,29 +286,83 @@ std::uint8_t SystemPrinterPorts::ComSendChar(int port, std::uint8_t ch) {
   return Put(*d, ch) ? ComLineReady : ComRefused;
 }
 
-PortFlow SystemPrinterPorts::Flow(bool serial, int port, bool all) {
+bool SystemPrinterPorts::DeviceMissing(bool serial, int port) {
   Destination* d = Slot(serial, port);
-  if (d == nullptr || d->Fd < 0) return PortFlow::Ready;
-  if (!Push(*d)) return all ? PortFlow::Failed : PortFlow::Ready;
-  if (all ? !d->Pending.empty() : d->Pending.size() >= HoldMax) return PortFlow::Busy;
-  return PortFlow::Ready;
+  if (d == nullptr) return false;
+  if (d->Fd < 0 && !d->Command) Open(*d, serial, port);
+  return d->Missing;
 }
 
-void SystemPrinterPorts::WaitFlow(bool serial, int port, int ms) {
+PortWait SystemPrinterPorts::WaitForReader(Destination& d, int ms) {
+  const CommandEnd end = d.Command->Wait(0);
+  if (!end.Running()) return end.Failed() ? PortWait::CommandFailed : PortWait::Ready;
+  const off_t at = ::lseek(d.Fd, 0, SEEK_CUR);
+  const std::uint64_t read = at < 0 ? d.JobSize : static_cast<std::uint64_t>(at);
+  if (d.JobSize - std::min(read, d.JobSize) <= CommandTakesJob) return PortWait::CommandRunning;
+  if (read > d.JobRead) {
+    d.JobRead = read;
+    return PortWait::Moving;
+  }
+  if (!d.Command->Wait(ms).Running()) return WaitForReader(d, 0);
+  const off_t now = ::lseek(d.Fd, 0, SEEK_CUR);
+  if (now >= 0 && static_cast<std::uint64_t>(now) > d.JobRead) {
+    d.JobRead = static_cast<std::uint64_t>(now);
+    return PortWait::Moving;
+  }
+  return PortWait::Stalled;
+}
+
+PortWait SystemPrinterPorts::Wait(bool serial, int port, bool all, int ms) {
   Destination* d = Slot(serial, port);
-  if (d == nullptr || d->Fd < 0 || ms <= 0) return;
-  if (d->kind == DestinationKind::Parallel) {
-    SleepMs(ms);  // the parallel driver cannot be polled for room
-    return;
+  if (d == nullptr) return PortWait::Ready;
+  if (d->Command) return WaitForReader(*d, ms);
+  if (d->Fd < 0) return PortWait::Ready;
+  auto holds = [&] { return all ? !d->Pending.empty() : d->Pending.size() >= HoldMax; };
+  // Until it holds that much, what it holds goes at the next line end.
+  if (!holds()) return PortWait::Ready;
+  auto ready = [&] {
+    d->Took = false;
+    d->LastQueued = -1;
+    return PortWait::Ready;
+  };
+  if (!Push(*d)) return PortWait::Refused;
+  if (!holds()) return ready();
+  // A reader that takes a little at a time frees no room for a while, but
+  // what it has taken shows in what the FIFO or line still holds.
+  const int before = Queued(d->Fd, d->kind);
+  bool moved = d->Took || (before >= 0 && d->LastQueued >= 0 && before < d->LastQueued);
+  if (ms > 0) {
+    if (d->kind == DestinationKind::Parallel) {
+      SleepMs(ms);  // the parallel driver cannot be polled for room
+    } else {
+      pollfd p{d->Fd, POLLOUT, 0};
+      while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+      }
+    }
   }
-  pollfd p{d->Fd, POLLOUT, 0};
-  while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
-  }
+  if (!Push(*d)) return PortWait::Refused;
+  if (!holds()) return ready();
+  const int after = Queued(d->Fd, d->kind);
+  moved = moved || d->Took || (before >= 0 && after >= 0 && after < before);
+  d->Took = false;
+  d->LastQueued = after;
+  return moved ? PortWait::Moving : PortWait::Stalled;
 }
 
 void SystemPrinterPorts::EndOutput(bool serial, int port) {
   Destination* d = Slot(serial, port);
-  if (d == nullptr || d->Fd < 0) return;
+  if (d == nullptr || d->Fd < 0 || d->Command) return;
+  if (d->kind == DestinationKind::Command) {
+    // The whole job, from its start, becomes the command's input.
+    Push(*d);
+    struct stat st;
+    d->JobSize = ::fstat(d->Fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    d->JobRead = 0;
+    ::lseek(d->Fd, 0, SEEK_SET);
+    d->Command = std::make_unique<PrintCommand>();
+    d->Command->Start(d->CommandLine, d->Fd);
+    return;
+  }
   ::close(d->Fd);
   d->Fd = -1;
   d->Pending.clear();

@@ -1,7 +1,9 @@
-// The printer ports of this system: each goes to a file, a device (a parallel
-// printer, a serial line) or a command, as its setting says (printer_port.h).
-// Writes never wait: what a destination does not take at once is held, and
-// the port reports itself busy until it is taken.
+// The printer ports of this system: each goes to a file, a FIFO, a device (a
+// parallel printer, a serial line) or a command, as its setting says
+// (printer_port.h). Writes never wait: what a destination does not take at
+// once is held, and the port reports itself busy until it is taken. A
+// command's job is made whole in an anonymous file first, and the command is
+// started on it when the job's output ends.
 #pragma once
 
 #include <termios.h>
@@ -33,8 +35,8 @@ class SystemPrinterPorts : public PrinterPorts {
   std::uint8_t LptReadStatus(int port) override;
   SerialStatus ComInit(int port, std::uint8_t init) override;
   std::uint8_t ComSendChar(int port, std::uint8_t ch) override;
-  PortFlow Flow(bool serial, int port, bool all) override;
-  void WaitFlow(bool serial, int port, int ms) override;
+  bool DeviceMissing(bool serial, int port) override;
+  PortWait Wait(bool serial, int port, bool all, int ms) override;
   void EndOutput(bool serial, int port) override;
   std::optional<CommandEnd> CommandState(bool serial, int port, int ms) override;
   void StopCommand(bool serial, int port) override;
@@ -48,6 +50,8 @@ class SystemPrinterPorts : public PrinterPorts {
   bool Put(Destination& d, std::uint8_t ch);
   // Writes what is held as far as it goes without waiting; false when a write failed.
   bool Push(Destination& d);
+  // Waits for a command that is reading its job.
+  PortWait WaitForReader(Destination& d, int ms);
   void Close(Destination& d);
 
   std::array<std::unique_ptr<Destination>, 8> slots_;

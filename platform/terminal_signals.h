@@ -24,10 +24,11 @@ struct TerminalHandover {
 // - SIGINT, SIGTERM, SIGHUP, and unless ignored at start every other signal
 //   from outside whose default is to end the process (SIGUSR1, SIGUSR2,
 //   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, the real-time
-//   signals): a print command still running is sent SIGTERM (its whole
-//   group, before its input ends), the terminal is given back and the program
-//   ends at once with exit code 128 + signal, writing no file (a data file
-//   replace holds these signals back until it is complete);
+//   signals): a print command still running is ended (its whole group:
+//   SIGTERM, then SIGKILL after a moment), a private spool file removed, the
+//   terminal given back and the program ends with exit code 128 + signal,
+//   writing no file (a data file replace holds these signals back until it is
+//   complete);
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, and unless
 //   ignored at start SIGQUIT and SIGXCPU: a print command is ended as above,
 //   the terminal given back, then the signal's own action (a core dump; the

@@ -1,15 +1,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "platform/print_command.h"
 #include "platform/system_printer_ports.h"
 #include "tests/support/scratch_dir.h"
 
@@ -125,38 +129,58 @@ using Clock = std::chrono::steady_clock;
 CommandEnd RunJob(SystemPrinterPorts& ports, const std::string& text) {
   EXPECT_EQ(ports.LptReadStatus(0), 0x90);
   for (unsigned char c : text) ports.LptPrintChar(0, c);
-  const auto until = Clock::now() + std::chrono::seconds(5);
-  while (ports.Flow(false, 0, true) == PortFlow::Busy && Clock::now() < until)
-    ports.WaitFlow(false, 0, 50);
+  EXPECT_EQ(ports.Wait(false, 0, true, 50), PortWait::Ready);  // the job is made
   ports.EndOutput(false, 0);
   const auto end = ports.CommandState(false, 0, 5000);
   EXPECT_TRUE(end.has_value());
   return end.value_or(CommandEnd{});
 }
 
-TEST_F(PrinterPortTest, PipeFeedsTheCommandAndKeepsItsOutputOffTheScreen) {
+// Whether a process is left in the process group `pgid`.
+bool GroupLives(pid_t pgid) {
+  return ::kill(-pgid, 0) == 0 || errno != ESRCH;
+}
+
+pid_t ReadPid(const fs::path& file) {
+  pid_t pid = 0;
+  for (int i = 0; i < 500 && pid <= 0; ++i) {
+    std::ifstream(file) >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return pid;
+}
+
+TEST_F(PrinterPortTest, CommandGetsTheWholeJobOnlyWhenItIsComplete) {
   const fs::path out = dir_ / "piped.out";
   const fs::path screen = dir_ / "screen.out";
   Set("FESTRA_LPT1", "|cat > '" + out.string() + "'; echo noise; echo more noise >&2");
   {
     OutputCapture capture(screen);
-    const CommandEnd end = RunJob(ports_, "line 1\r\nline 2\r\n");
-    EXPECT_EQ(end.state, CommandEnd::State::Exited);
-    EXPECT_EQ(end.Code, 0);
-    EXPECT_EQ(end.FirstLine, "more noise");  // its error output is kept, not shown
+    const std::string line = std::string(78, 'x') + "\r\n";
+    std::string job;
+    for (int i = 0; i < 1000; ++i) job += line;  // 80 KB, more than a pipe holds
+    for (unsigned char c : job) ASSERT_EQ(ports_.LptPrintChar(0, c), 0x90);
+    EXPECT_FALSE(fs::exists(out)) << "the command started before the job was complete";
+    ASSERT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
+    ports_.EndOutput(false, 0);
+    const auto end = ports_.CommandState(false, 0, 5000);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->state, CommandEnd::State::Exited);
+    EXPECT_EQ(end->Code, 0);
+    EXPECT_EQ(end->FirstLine, "more noise");  // its error output is kept, not shown
+    EXPECT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
     ports_.EndJob();
+    EXPECT_EQ(testing::ReadText(out), job);
   }
-  EXPECT_EQ(testing::ReadText(out), "line 1\r\nline 2\r\n");
   EXPECT_EQ(testing::ReadText(screen), "");
   // The next job runs the command again.
   EXPECT_EQ(RunJob(ports_, "job 2\r\n").Code, 0);
   ports_.EndJob();
   EXPECT_EQ(testing::ReadText(out), "job 2\r\n");
-  // A job that ends before its output is complete stops the command.
-  Set("FESTRA_LPT1", "|cat > '" + out.string() + "'; echo done >> '" + out.string() + "'");
+  // A job that ends before its output is complete never reaches the command.
   Print(0, "partial\r\n");
   ports_.EndJob();
-  EXPECT_EQ(testing::ReadText(out).find("done"), std::string::npos);
+  EXPECT_EQ(testing::ReadText(out), "job 2\r\n");
 }
 
 TEST_F(PrinterPortTest, CommandEndIsTold) {
@@ -169,12 +193,17 @@ TEST_F(PrinterPortTest, CommandEndIsTold) {
   } cases[] = {
       {"cat >/dev/null; exit 1", State::Exited, 1, ""},
       {"sleep 0.3; exit 2", State::Exited, 2, ""},  // reads nothing, ends after the job
+      {"exec 0<&-; sleep 0.1; exit 3", State::Exited, 3, ""},
       {"cat > /no/such/dir/x", State::Exited, -1, "/no/such/dir/x"},
       {"printf '\\n  first \\nsecond\\n' >&2; kill -9 $$", State::Signalled, 9, "first"},
       // Its own session, with no terminal: it can neither read keys nor draw.
       {"test \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ || exit 5; cat >/dev/null", State::Exited, 0,
        ""},
       {"echo x > /dev/tty || exit 6", State::Exited, 6, "/dev/tty"},
+      // SIGPIPE at its default, though the program ignores it (bit 13 of the
+      // mask of ignored signals).
+      {"m=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); [ $((0x$m & 0x1000)) -eq 0 ]",
+       State::Exited, 0, ""},
   };
   for (const auto& c : cases) {
     Set("FESTRA_LPT1", std::string("|") + c.command);
@@ -194,22 +223,32 @@ TEST_F(PrinterPortTest, CommandEndIsTold) {
   }
 }
 
-TEST_F(PrinterPortTest, CommandThatTakesNothingMakesThePortBusyNeverWaiting) {
+TEST(CommandErrorLine, IsReadInTheLocalesCharacterSet) {
+  const struct {
+    std::string errors, codeset, line;
+  } cases[] = {
+      {"lp: Ger\xC3\xA4t \xE2\x80\x9Cx\xE2\x80\x9D fehlt\n", "UTF-8", "lp: Ger\x84t x fehlt"},
+      {"lp: Ger\xE4t fehlt\n", "ISO-8859-1", "lp: Ger\x84t fehlt"},
+      {"lp: Ger\xE4t fehlt\n", "ANSI_X3.4-1968", "lp: Gert fehlt"},
+      {"lp: Ger\x84t fehlt\n", "CP437", "lp: Ger\x84t fehlt"},
+      {"\n \t first\t\r\nsecond\n", "UTF-8", "first"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandErrorLine(c.errors, c.codeset), c.line) << c.codeset;
+}
+
+TEST_F(PrinterPortTest, CommandThatDoesNotReadALongJobStallsNeverWaiting) {
   // The shell ignores SIGTERM and so does its sleep: only SIGKILL ends them.
   Set("FESTRA_LPT1", "|trap '' TERM; sleep 600");
   ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
   const auto start = Clock::now();
   const std::string line = std::string(78, 'x') + "\r\n";
-  bool busy = false;
-  for (int i = 0; i < 1000 && !busy; ++i) {  // 80 KB, more than a pipe holds
+  for (int i = 0; i < 1000; ++i)  // 80 KB, more than a pipe would hold
     for (unsigned char c : line) ASSERT_EQ(ports_.LptPrintChar(0, c), 0x90);
-    busy = ports_.Flow(false, 0, false) == PortFlow::Busy;
-  }
-  EXPECT_TRUE(busy);
+  ASSERT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
+  ports_.EndOutput(false, 0);
   const auto waited = Clock::now();
-  ports_.WaitFlow(false, 0, 100);
+  EXPECT_EQ(ports_.Wait(false, 0, true, 100), PortWait::Stalled);
   EXPECT_GE(Clock::now() - waited, std::chrono::milliseconds(90));
-  EXPECT_EQ(ports_.Flow(false, 0, true), PortFlow::Busy);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
   ASSERT_TRUE(ports_.CommandState(false, 0, 0)->Running());
   ports_.StopCommand(false, 0);
@@ -219,27 +258,62 @@ TEST_F(PrinterPortTest, CommandThatTakesNothingMakesThePortBusyNeverWaiting) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
-  // A command that stops reading but goes on running.
-  const fs::path closed = dir_ / "closed";
-  Set("FESTRA_LPT1", "|exec 0<&-; touch '" + closed.string() + "'; sleep 5");
+// How far the command has read its job is how much it took: one that reads
+// slowly is moving, and has its job once what is left would fit in a pipe.
+TEST_F(PrinterPortTest, CommandReadingItsJobSlowlyIsMoving) {
+  Set("FESTRA_LPT1",
+      "|i=0; while [ $i -lt 13 ]; do dd bs=8192 count=1 of=/dev/null 2>/dev/null; sleep 0.05; "
+      "i=$((i + 1)); done");
   ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
-  for (int i = 0; i < 500 && !fs::exists(closed); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(closed));
-  EXPECT_EQ(ports_.LptPrintChar(0, 'A'), 0x90);   // held
-  EXPECT_EQ(ports_.LptPrintChar(0, '\n'), 0x08);  // the write fails
-  EXPECT_EQ(ports_.LptPrintChar(0, 'B'), 0x08);   // and goes on failing
-  EXPECT_EQ(ports_.LptReadStatus(0), 0x08);
-  EXPECT_EQ(ports_.Flow(false, 0, true), PortFlow::Failed);
-  EXPECT_TRUE(ports_.CommandState(false, 0, 0)->Running());
-  ports_.EndJob();  // stops it
+  for (int i = 0; i < 100 * 1024; ++i) ASSERT_EQ(ports_.LptPrintChar(0, 'x'), 0x90);
+  ports_.EndOutput(false, 0);
+  std::vector<PortWait> seen;
+  for (int i = 0; i < 200; ++i) {
+    const PortWait w = ports_.Wait(false, 0, true, 50);
+    if (seen.empty() || seen.back() != w) seen.push_back(w);
+    if (w != PortWait::Moving && w != PortWait::Stalled) break;
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), PortWait::Moving), seen.end());
+  EXPECT_TRUE(seen.back() == PortWait::CommandRunning || seen.back() == PortWait::Ready)
+      << int(seen.back());
+  EXPECT_EQ(ports_.CommandState(false, 0, 5000)->Code, 0);
+}
 
+// The command is what its whole process group does: a shell that has ended
+// while what it started in the background goes on is still running, and
+// stopping it stops all of it, whatever it ignores.
+TEST_F(PrinterPortTest, CommandIsItsWholeProcessGroup) {
+  const fs::path out = dir_ / "late.out";
+  const fs::path pid = dir_ / "pid";
+  // (A job in the background reads /dev/null unless its input is given again.)
+  Set("FESTRA_LPT1", "|echo $$ > '" + pid.string() + "'; exec 3<&0; { sleep 0.5; cat > '" +
+                         out.string() + "'; } <&3 &");
+  EXPECT_EQ(RunJob(ports_, "late\r\n").Code, 0);
+  EXPECT_EQ(testing::ReadText(out), "late\r\n");  // waited for until the group ended
+  ports_.EndJob();
+
+  fs::remove(pid);
+  Set("FESTRA_LPT1", "|echo $$ > '" + pid.string() + "'; { trap '' TERM; sleep 600; } &");
+  ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
+  ports_.EndOutput(false, 0);
+  const pid_t group = ReadPid(pid);
+  ASSERT_GT(group, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the shell has ended
+  EXPECT_TRUE(ports_.CommandState(false, 0, 0)->Running());
+  EXPECT_TRUE(GroupLives(group));
+  ports_.StopCommand(false, 0);
+  EXPECT_FALSE(ports_.CommandState(false, 0, 0)->Running());
+  EXPECT_FALSE(GroupLives(group));
+}
+
+TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
   // A FIFO whose reader reads a little and goes.
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Set("FESTRA_LPT2", fifo.string());
-  EXPECT_EQ(ports_.LptReadStatus(1), 0x08);  // no reader yet
+  EXPECT_EQ(ports_.LptReadStatus(1), 0x08);      // no reader yet
+  EXPECT_FALSE(ports_.DeviceMissing(false, 1));  // but it is there
   ports_.EndJob();
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -248,9 +322,49 @@ TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
   char buf[8];
   EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
   ::close(reader);
-  EXPECT_EQ(ports_.LptPrintChar(1, 'd'), 0x90);
-  EXPECT_EQ(ports_.LptPrintChar(1, '\n'), 0x08);
+  EXPECT_EQ(ports_.LptPrintChar(1, 'd'), 0x90);   // held
+  EXPECT_EQ(ports_.LptPrintChar(1, '\n'), 0x08);  // the write fails
+  EXPECT_EQ(ports_.LptPrintChar(1, 'B'), 0x08);   // and goes on failing
+  EXPECT_EQ(ports_.Wait(false, 1, true, 0), PortWait::Refused);
   EXPECT_FALSE(ports_.CommandState(false, 1, 0).has_value());  // no command there
+}
+
+// A FIFO whose reader takes a little at a time frees no room for a while,
+// yet it is moving; one whose reader takes nothing is stalled.
+TEST_F(PrinterPortTest, FifoReaderProgressShowsThoughNoRoomIsFreed) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Set("FESTRA_LPT1", fifo.string());
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
+  for (int i = 0; i < 8191; ++i) ports_.LptPrintChar(0, 'x');
+  ports_.LptPrintChar(0, '\n');
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  int held = 0;
+  ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
+  ASSERT_EQ(held, capacity);                                     // full
+  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Moving);  // it took the first page
+  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Stalled);
+  char buf[200];
+  ASSERT_EQ(::read(reader, buf, sizeof buf), 200);  // not a whole page
+  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Moving);
+  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Stalled);
+  ::close(reader);
+}
+
+TEST_F(PrinterPortTest, MissingDeviceIsToldApartFromOtherFailures) {
+  Set("FESTRA_LPT1", "/dev/festra-no-such-printer");
+  Set("FESTRA_LPT2", (dir_ / "no-such-dir" / "out").string());
+  Set("FESTRA_COM1", "|lp");
+  EXPECT_TRUE(ports_.DeviceMissing(false, 0));
+  EXPECT_FALSE(ports_.DeviceMissing(false, 1));  // a file, in a directory to be made
+  EXPECT_FALSE(ports_.DeviceMissing(true, 0));
+  // An unset port goes to its default device.
+  if (!fs::exists("/dev/lp3")) {
+    EXPECT_TRUE(ports_.DeviceMissing(false, 3));
+  }
 }
 
 struct Pty {

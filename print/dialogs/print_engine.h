@@ -1,9 +1,10 @@
 // Printing a file on the chosen printer: the dialog before printing, the port
-// check, then every line with its printer codes expanded, counted into pages
-// and sent character by character to the port, under a progress box from
-// which any key offers to abort. The port never makes it wait: while the port
-// takes nothing the keys are still read, and after the last line a print
-// command is waited for under a box from which Esc stops it.
+// check, then the job's byte stream (print_stream.h) a line at a time to the
+// port, under a progress box from which any key offers to abort. The port
+// never makes it wait: while the port takes nothing the keys are still read,
+// and the port only tells what happened; the questions are asked here. After
+// the last line a print command, which then gets the whole job, is waited for
+// under a box from which Esc stops it.
 #pragma once
 
 #include <chrono>
@@ -15,11 +16,9 @@
 
 namespace festra {
 
-// What one call of PrintFile keeps while it prints.
+// What one call of PrintFile keeps while it prints, besides the page and line
+// its stream counts.
 struct PrintJobState {
-  std::uint16_t Page = 1;
-  std::uint16_t Line = 0;  // lines sent on the current page
-  bool PageBreakPending = false;
   KeyCode AbortKey = 0;  // Esc ends the job before the next line
   bool Failed = false;   // the print command ended with an error (already told)
 };
@@ -53,16 +52,11 @@ PrintOutcome SendBytesToPrinter(std::string_view fileName, const std::vector<std
 // While the port is busy the keys are read: any key offers to abort, and a
 // port that takes nothing for a while brings up the same error.
 void SendLine(std::string_view line, KeyCode& abortKey);
-void SendLine(std::string_view line, PrintJobState& job);
 
 // True when printing may start on the chosen port; the user has been told why not.
 [[nodiscard]] bool CheckPortReady();
 // Asks again while the parallel port is not ready; false when the user gave up.
 [[nodiscard]] bool WaitLptReady(KeyCode& abortKey);
-// The serial initialisation byte of the settings' values (each 1-based; a value
-// that is not set counts as the serial form's default).
-std::uint8_t SerialInitByte(std::uint8_t baudRate, std::uint8_t parity, std::uint8_t dataBits,
-                            std::uint8_t stopBits);
 // Sets COM port `com` (0 to 3) up; true when it reports ready.
 [[nodiscard]] bool InitSerialPort(int com, std::uint8_t baudRate, std::uint8_t parity,
                                   std::uint8_t dataBits, std::uint8_t stopBits);

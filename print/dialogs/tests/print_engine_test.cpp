@@ -125,20 +125,27 @@ class ScriptedPorts : public PrinterPorts {
     ports.push_back(port);
     return comStatus;
   }
-  void EndJob() override { ++jobsEnded; }
-  PortFlow Flow(bool, int, bool all) override {
-    if (busyFlows > 0) {
-      --busyFlows;
-      return PortFlow::Busy;
-    }
-    if (all && failedDrains > 0) {
-      --failedDrains;
-      return PortFlow::Failed;
-    }
-    return PortFlow::Ready;
+  void EndJob() override {
+    ++jobsEnded;
+    outputEnded = false;
   }
-  void WaitFlow(bool, int, int) override { ++waits; }
-  void EndOutput(bool, int) override { ++outputsEnded; }
+  PortWait Wait(bool, int, bool, int) override {
+    ++waits;
+    if (outputEnded && command) {
+      if (readsNothing) return PortWait::Stalled;
+      if (runningLooks > 0) return PortWait::CommandRunning;
+      return command->Failed() ? PortWait::CommandFailed : PortWait::Ready;
+    }
+    if (stallForever) return PortWait::Stalled;
+    if (waitResults.empty()) return PortWait::Ready;
+    const PortWait result = waitResults.front();
+    waitResults.erase(waitResults.begin());
+    return result;
+  }
+  void EndOutput(bool, int) override {
+    ++outputsEnded;
+    outputEnded = true;
+  }
   std::optional<CommandEnd> CommandState(bool, int, int) override {
     if (!command) return std::nullopt;
     if (runningLooks > 0) {
@@ -164,10 +171,12 @@ class ScriptedPorts : public PrinterPorts {
   int refuseAt = -1;  // index in `sent` of a character refused ...
   int refusals = 0;   // ... this many times
   int jobsEnded = 0;
-  int busyFlows = 0;     // looks at the port that find it busy
-  int failedDrains = 0;  // looks at the end of the job that find a write error
+  std::vector<PortWait> waitResults;  // what the waits before the output ends find, then Ready
+  bool stallForever = false;          // ... or Stalled for good
+  bool readsNothing = false;          // the command never reads its job
   int waits = 0;
   int outputsEnded = 0;
+  bool outputEnded = false;
   std::optional<CommandEnd> command;  // how the port's command ends ...
   int runningLooks = 0;               // ... after this many looks that find it running
   int stops = 0;
@@ -252,47 +261,6 @@ TEST_F(PrintEngine, PageEndsAfterLinesPerPageWithAFormFeed) {
   EXPECT_EQ(progress[60], "Page: 2  Line: 1");
 }
 
-TEST_F(PrintEngine, LinesPerPageZeroMakesEveryLineAPage) {
-  CurrentPrinterSettings.LinesPerPage = 0;
-  EXPECT_EQ(Print("a\r\nb\r\nc\r\n"), "a{FF}\r\nb{FF}\r\nc{FF}\r\n");
-  EXPECT_EQ(Progress(),
-            (std::vector<std::string>{"Page: 1  Line: 1", "Page: 2  Line: 1", "Page: 3  Line: 1"}));
-}
-
-TEST_F(PrintEngine, FormFeedCodeStartsTheNextPage) {
-  EXPECT_EQ(Print("A\r\n[FF]\r\nB\r\nx[FF][ff]\r\nC\r\n"), "A\r\n{FF}\r\nB\r\nx{FF}{FF}\r\nC\r\n");
-  EXPECT_EQ(Progress(),
-            (std::vector<std::string>{"Page: 1  Line: 1", "Page: 1  Line: 2", "Page: 2  Line: 1",
-                                      "Page: 2  Line: 2", "Page: 3  Line: 1"}));
-  // A [FF] on the last line of a page is the only form feed of that line.
-  CurrentPrinterSettings.LinesPerPage = 2;
-  EXPECT_EQ(Print("A\r\n[FF]\r\nB\r\n"), "A\r\n{FF}\r\nB\r\n");
-}
-
-TEST_F(PrintEngine, BoxCharactersFollowExtendedLines) {
-  const std::string box = "\xDA\xC4\xC4\xC4\xC4\xC4\xBF";
-  CurrentPrinterCodes.Entry(CodeBoldOn) = "\x1B\xB3";
-  EXPECT_EQ(Print(box + "\r\n[BON]x\r\n"), box + "\r\n\x1B\xB3x\r\n");
-  CurrentPrinterSettings.ExtendedLines = 0;
-  // The codes are translated along with the text.
-  EXPECT_EQ(Print(box + "\r\n[BON]x\r\n"), "-------\r\n\x1B|x\r\n");
-}
-
-TEST_F(PrintEngine, TrailingBlanksLineEndsAndTheCut) {
-  const struct {
-    std::string spool;
-    std::string sent;
-  } cases[] = {
-      {"  lead  inner   \r\n", "  lead  inner\r\n"},
-      {"\r\n   \r\n", "\r\n\r\n"},
-      {"one\ntwo\r\nlast", "one\r\ntwo\r\nlast\r\n"},  // LF alone and no line end
-      {std::string(253, 'a') + "\r\n", std::string(253, 'a') + "\r\n"},
-      {std::string(254, 'a') + "\r\n", std::string(254, 'a') + "\r"},
-      {std::string(300, 'a') + "\r\nnext\r\n", std::string(255, 'a') + "next\r\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Print(c.spool), c.sent) << c.spool.substr(0, 20);
-}
-
 TEST_F(PrintEngine, EmptySpoolShowsTheBoxAndSendsNothing) {
   WriteAt(1, 10, 80, std::string(80, '#'), 0x07);
   const ScreenBuffer before = Screen;
@@ -329,15 +297,15 @@ TEST_F(PrintEngine, BusyPortStillTakesKeys) {
   auto askedAbort = [](const ScreenBuffer& s) {
     EXPECT_NE(FindText(s, "Abort Print Job?").first, 0) << ScreenText(s);
   };
-  ports.busyFlows = 3;
+  ports.waitResults = {PortWait::Stalled, PortWait::Stalled, PortWait::Stalled};
   term_->Key('x').Check(askedAbort).Key(KeyEnter);  // No: waits on
   EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Finished);
   EXPECT_EQ(ports.sent, "ab\r\n");
-  EXPECT_EQ(ports.waits, 2);  // the key was read before the first wait
+  EXPECT_TRUE(ports.waitResults.empty());
   EXPECT_TRUE(term_->ScriptDone());
 
   ports.sent.clear();
-  ports.busyFlows = 1 << 30;                                  // it never takes anything again
+  ports.stallForever = true;                                  // it never takes anything again
   term_->Key('x').Check(askedAbort).Keys({KeyUp, KeyEnter});  // Yes
   EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Aborted);
   EXPECT_EQ(ports.sent, "");
@@ -349,19 +317,30 @@ TEST_F(PrintEngine, BusyPortStillTakesKeys) {
 TEST_F(PrintEngine, PortThatTakesNothingForItsPatienceAsks) {
   ScriptedPorts ports;
   SetPortPatience(std::chrono::milliseconds(0));
-  ports.busyFlows = 2;
-  ports.failedDrains = 1;  // and the last bytes fail once
+  ports.waitResults = {PortWait::Stalled, PortWait::Stalled, PortWait::Refused};
   for (int i = 0; i < 3; ++i) ExpectMessage(*term_, "Printer not responding. Please check!", ' ');
   EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Finished);
   EXPECT_EQ(ports.sent, "ab\r\n");
   EXPECT_TRUE(term_->ScriptDone());
 
   ports.sent.clear();
-  ports.busyFlows = 1 << 30;
+  ports.stallForever = true;
   ExpectMessage(*term_, "Printer not responding. Please check!", KeyEsc);
   EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Aborted);
   EXPECT_EQ(ports.sent, "");
   EXPECT_TRUE(term_->ScriptDone());
+}
+
+// A port whose reader takes anything at all is responding, however long it
+// takes: only a wait in which nothing moved counts towards its patience.
+TEST_F(PrintEngine, PortThatTakesAnythingIsResponding) {
+  ScriptedPorts ports;
+  SetPortPatience(std::chrono::milliseconds(0));
+  ports.waitResults.assign(50, PortWait::Moving);
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Finished);
+  EXPECT_EQ(ports.sent, "ab\r\n");
+  EXPECT_TRUE(ports.waitResults.empty());
+  EXPECT_TRUE(term_->ScriptDone());  // no question was asked
 }
 
 TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
@@ -375,8 +354,8 @@ TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
       {{State::Exited, 1, "lp: Error - The printer or class does not exist."},
        "Print failed (exit 1): lp: Error - The printer or class does not exist."},
       {{State::Signalled, 9, ""}, "Print failed (signal 9)"},
-      {{State::Exited, 3, "lp: Ger\u00e4t \u201cx\u201d fehlt"},
-       "Print failed (exit 3): lp: Ger\u00e4t x fehlt"},  // shown in code page 437
+      {{State::Exited, 3, "lp: Ger\x84t fehlt"},        // code page 437 ...
+       "Print failed (exit 3): lp: Ger\u00e4t fehlt"},  // ... as the screen shows it
       {{State::Exited, 2, "a\tb\x1B" + longLine},
        "Print failed (exit 2): a b " + std::string(71 - 27, 'e')},  // cut to the box
       {{State::Exited, 0, "lp: warning"}, ""},
@@ -388,19 +367,25 @@ TEST_F(PrintEngine, PrintCommandThatFailsIsToldWithHowItEnded) {
               c.message.empty() ? PrintOutcome::Finished : PrintOutcome::Failed)
         << c.end.FirstLine;
     EXPECT_TRUE(term_->ScriptDone()) << c.end.FirstLine;
+    EXPECT_EQ(ports.sent, "ab\r\n");  // the whole job, before the command
+    ports.sent.clear();
   }
   EXPECT_EQ(cases[3].message.size(), 71u);
   EXPECT_FALSE(AnyFrameShows("Waiting for print command"));  // each ended at once
+}
 
-  // A command that has ended with an error when a character is refused is
-  // told that way, not as a printer that does not respond.
-  ports.sent.clear();
-  ports.refuseAt = 1;
-  ports.refusals = 1;
-  ports.command = CommandEnd{State::Exited, 2, "sh: 1: cannot create /no/such/dir/x"};
-  ExpectMessage(*term_, "Print failed (exit 2): sh: 1: cannot create /no/such/dir/x", ' ');
-  EXPECT_EQ(PrintSpool("ab\r\ncd\r\n"), PrintOutcome::Failed);
-  EXPECT_EQ(ports.sent, "a");
+// The job is made whole first; then a command that does not read it is a
+// printer that does not respond, and Esc there ends the job (and the command).
+TEST_F(PrintEngine, PrintCommandThatDoesNotReadItsJobDoesNotRespond) {
+  ScriptedPorts ports;
+  SetPortPatience(std::chrono::milliseconds(0));
+  ports.command = CommandEnd{CommandEnd::State::Exited, 0, ""};
+  ports.readsNothing = true;
+  ExpectMessage(*term_, "Printer not responding. Please check!", KeyEsc);
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::Aborted);
+  EXPECT_EQ(ports.sent, "ab\r\n");
+  EXPECT_EQ(ports.outputsEnded, 1);
+  EXPECT_EQ(ports.jobsEnded, 1);
   EXPECT_TRUE(term_->ScriptDone());
 }
 
@@ -430,6 +415,30 @@ TEST_F(PrintEngine, PrintCommandStillRunningIsWaitedForUnderABox) {
   EXPECT_EQ(ports.stops, 1);
   EXPECT_TRUE(term_->ScriptDone());
   EXPECT_EQ(FindText(Screen, "Printing").first, 0);
+}
+
+// A device that is not there is told at once, with the variable to set.
+TEST_F(PrintEngine, MissingDeviceNamesTheSettingToChange) {
+  const struct {
+    std::uint8_t port;
+    const char* variable;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {PortLpt1, "FESTRA_LPT1", "/dev/festra-no-such-printer",
+       "No device /dev/festra-no-such-printer for LPT1. Set FESTRA_LPT1!"},
+      {PortCom3, "FESTRA_COM3", "/dev/festra/" + std::string(60, 'x'),
+       "No device ..." + std::string(31, 'x') + " for COM3. Set FESTRA_COM3!"},
+  };
+  for (const auto& c : cases) {
+    ::setenv(c.variable, c.path.c_str(), 1);
+    CurrentPrinterSettings.Port = c.port;
+    ExpectMessage(*term_, c.message, ' ');
+    EXPECT_EQ(SendFileToPrinter(SpoolFileName), PrintOutcome::NotStarted);
+    EXPECT_TRUE(term_->ScriptDone()) << c.path;
+    EXPECT_EQ(c.message.size() <= 71, true);
+    ::unsetenv(c.variable);
+  }
 }
 
 TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
