@@ -2,7 +2,9 @@
 // cupsd on a loopback port, with its own configuration, spool, cache, log and
 // state folders in a scratch directory, and a raw queue whose device copies
 // each job into a file. The queue must get exactly the bytes that a plain
-// file port gets, and a queue that does not exist must be told.
+// file port gets, and a queue that does not exist must be told. A job reaches
+// the queue whole or not at all, whatever ends it: an abort while a command
+// that put itself in the background holds it, a signal, a SIGKILL.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +250,163 @@ TEST_F(PrintCupsE2e, RawQueueGetsThePortStreamByteForByte) {
 
   cups_.Stop();
   EXPECT_FALSE(cups_.Running());
+}
+
+// A FESTRA.DAT of 999 holidays (the sample's 37, 27 times): a printout of
+// about 80 KB, more than a pipe holds.
+void WriteBigHolidayFile(const fs::path& dir) {
+  const std::vector<std::uint8_t> one = testing::ReadBytes(dir / "FESTRA.DAT");
+  ASSERT_EQ(one.size(), 37u * 64);
+  std::vector<std::uint8_t> big;
+  for (int i = 0; i < 27; ++i) big.insert(big.end(), one.begin(), one.end());
+  testing::WriteBytes(dir / "FESTRA.DAT", big);
+}
+
+// The pid a print command wrote, once it has.
+pid_t CommandPid(const fs::path& file) {
+  pid_t pid = 0;
+  for (int i = 0; i < 500 && pid <= 0; ++i) {
+    std::ifstream(file) >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return pid;
+}
+
+// Whether a process other than a zombie is in the process group `pgid`.
+bool GroupAlive(pid_t pgid) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const auto nameEnd = line.rfind(')');  // the command name may hold blanks
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(line.substr(nameEnd + 1));
+    std::string state;
+    pid_t parent = 0, group = 0;
+    if (rest >> state >> parent >> group && group == pgid && state != "Z") return true;
+  }
+  return false;
+}
+
+// Waits up to `ms` for the group to end.
+bool GroupEnds(pid_t pgid, int ms) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (!GroupAlive(pgid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return !GroupAlive(pgid);
+}
+
+class PrintCupsWholeJobE2e : public PrintCupsE2e {
+ protected:
+  void SetUp() override {
+    PrintCupsE2e::SetUp();
+    WriteBigHolidayFile(dir_);
+    ASSERT_TRUE(cups_.AddRawQueue("festra_raw", queueOut_)) << cups_.Log();
+  }
+
+  // festra printing the holiday list with LPT1 going to `lpt1`, the job
+  // under way.
+  std::unique_ptr<PtySession> StartPrinting(const std::string& lpt1) {
+    PtyOptions options;
+    options.workdir = dir_.string();
+    options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", lpt1}};
+    auto s = std::make_unique<PtySession>(options);
+    EXPECT_TRUE(s->WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); },
+                           Millis{10000}));
+    EXPECT_TRUE(Choose(*s, "Holiday Database Options")) << s->ScreenText();
+    EXPECT_TRUE(s->WaitForText("Add New Holiday", Millis{5000})) << s->ScreenText();
+    EXPECT_TRUE(Choose(*s, "Print Holidays")) << s->ScreenText();
+    EXPECT_TRUE(s->WaitForText("Begin Printing", Millis{10000})) << s->ScreenText();
+    s->Press("Enter");
+    return s;
+  }
+
+  // The lp command of the raw queue.
+  std::string Lp() const { return "lp -h " + cups_.Server() + " -d festra_raw -o raw"; }
+
+  // What reaches the queue once nothing more is on its way.
+  std::string QueueAfterAWhile() {
+    std::string got;
+    for (int i = 0; i < 60; ++i) {  // the spooler's own work
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string now = testing::ReadText(queueOut_);
+      if (now == got && i >= 20) break;
+      got = now;
+    }
+    return got;
+  }
+
+  fs::path queueOut_ = dir_ / "queue.out";
+};
+
+// The command's shell puts the command in the background and ends at once;
+// the command waits a moment before it reads the job. "Abort Print Job?"
+// answered Yes then ends the command and all it started: nothing reaches
+// the queue, and nothing is left running.
+TEST_F(PrintCupsWholeJobE2e, AbortWithABackgroundedChildPrintsNothing) {
+  const fs::path pidFile = dir_ / "pid";
+  auto s = StartPrinting("|echo $$ > '" + pidFile.string() + "'; exec 3<&0; { trap '' TERM; " +
+                         "sleep 3; " + Lp() + "; } <&3 &");
+  const pid_t group = CommandPid(pidFile);
+  ASSERT_GT(group, 0);
+  ASSERT_TRUE(s->WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s->ScreenText();
+  s->WaitQuiet(Millis{300});
+  ASSERT_TRUE(GroupAlive(group));
+  s->Send("x");
+  ASSERT_TRUE(s->WaitForText("Abort Print Job?", Millis{2000})) << s->ScreenText();
+  s->Press("Up").Press("Enter");  // Yes
+  EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+  EXPECT_TRUE(GroupEnds(group, 3000)) << "the command outlived its job";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the command's pause
+  EXPECT_EQ(QueueAfterAWhile(), "") << cups_.Log();
+  if (GroupAlive(group)) ::kill(-group, SIGKILL);
+}
+
+// festra ended mid-job, the command ignoring SIGTERM and, for a while, not
+// reading its job:
+// SIGTERM and SIGHUP end the command with festra (SIGKILL after a moment),
+// and nothing is printed; after a SIGKILL of festra the command has the
+// whole job and prints it all. Never a part of it.
+TEST_F(PrintCupsWholeJobE2e, FestraEndedMidJobLeavesTheJobWholeOrNothing) {
+  const fs::path reference = dir_ / "reference.out";
+  PrintOnce(reference.string());
+  const std::string whole = testing::ReadText(reference);
+  ASSERT_GT(whole.size(), 70000u);
+  const fs::path catOut = dir_ / "cat.out";
+  const struct {
+    int sig;
+    bool lp;  // else cat into a file
+  } cases[] = {{SIGTERM, true}, {SIGTERM, false}, {SIGHUP, true},
+               {SIGHUP, false}, {SIGKILL, true},  {SIGKILL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.sig) + (c.lp ? " lp" : " cat"));
+    fs::remove(queueOut_);
+    fs::remove(catOut);
+    const fs::path pidFile = dir_ / ("pid" + std::to_string(c.sig) + (c.lp ? "lp" : "cat"));
+    const std::string tool = c.lp ? Lp() : "cat > '" + catOut.string() + "'";
+    auto s = StartPrinting("|echo $$ > '" + pidFile.string() + "'; trap '' TERM; sleep 3; " + tool);
+    const pid_t group = CommandPid(pidFile);
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(s->WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s->ScreenText();
+    ASSERT_EQ(::kill(s->Pid(), c.sig), 0);
+    const ExitStatus end = s->WaitExit(Millis{5000});
+    if (c.sig == SIGKILL) {
+      EXPECT_EQ(end.signal, SIGKILL) << end.code;
+    } else {
+      EXPECT_TRUE(end.exited && end.code == 128 + c.sig)
+          << end.code << " " << end.signal << (end.timedOut ? " timed out" : "");
+    }
+    EXPECT_TRUE(GroupEnds(group, 10000)) << "the command never ended";
+    const std::string printed = c.lp ? QueueAfterAWhile() : testing::ReadText(catOut);
+    EXPECT_EQ(printed.size(), c.sig == SIGKILL ? whole.size() : 0u) << cups_.Log();
+    if (c.sig == SIGKILL) {
+      EXPECT_TRUE(printed == whole) << "not the job's bytes";
+    }
+    if (GroupAlive(group)) ::kill(-group, SIGKILL);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real festra in a pseudo-terminal prints the sample holiday list on LPT1,
 // which FESTRA_LPT1 sends to a file: every byte of the printout is checked.
 // Then the ways a Linux port fails: commands that fail, never end or take
-// nothing, a FIFO whose reader goes away, a command that writes to /dev/tty.
+// nothing, a FIFO whose reader goes away or reads slowly, a command that
+// writes to /dev/tty.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -362,6 +364,88 @@ TEST_F(PrintE2e, CommandCannotDrawOnTheScreen) {
   s->WaitQuiet(Millis{200});
   EXPECT_EQ(testing::ReadText(out), expected);
   EXPECT_EQ(s->Output().find("DRAWN OVER"), std::string::npos);
+}
+
+// A FIFO whose reader takes 200 bytes a second frees no whole page of the
+// pipe for long: festra's writes fail all that time, yet the reader is
+// responding, and nothing is said about the printer.
+TEST_F(PrintE2e, SlowFifoReaderIsNotCalledDead) {
+  // Two samples' worth of holidays: a printout larger than the pipe's page.
+  const std::vector<std::uint8_t> one = testing::ReadBytes(dir_ / "FESTRA.DAT");
+  std::vector<std::uint8_t> two = one;
+  two.insert(two.end(), one.begin(), one.end());
+  testing::WriteBytes(dir_ / "FESTRA.DAT", two);
+  const fs::path fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not festra's
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 4096);  // one page
+  auto s = StartFestra(dir_, fifo.string());
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  std::string got;
+  char buf[4096];
+  auto take = [&](std::size_t most) {
+    const ssize_t n = ::read(reader, buf, std::min(most, sizeof buf));
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+  };
+  // 12 seconds at 200 bytes a second, longer than festra's patience.
+  for (int i = 0; i < 120; ++i) {
+    take(20);
+    s->Pump(Millis{100});
+    ASSERT_FALSE(s->ContainsText("Printer not responding")) << "after " << got.size() << " bytes";
+  }
+  EXPECT_LT(got.size(), 4096u);
+  ASSERT_TRUE(s->WaitFor(
+      [&](const PtySession& x) {
+        take(sizeof buf);
+        return BackInMenu(x) && got.find("Holidays!") != std::string::npos;
+      },
+      Millis{10000}))
+      << s->ScreenText();
+  EXPECT_GT(got.size(), 6000u);
+  EXPECT_EQ(got.substr(got.size() - 13),
+            "Holidays!\x1B"
+            "F\r\n");
+  ::close(reader);
+}
+
+TEST_F(PrintE2e, CommandFailuresAreToldAsTheyAre) {
+  const struct {
+    std::string command;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string message;  // empty: the job finishes
+  } cases[] = {
+      // A command that closes its input unread and fails.
+      {"|exec 0<&-; sleep 0.1; exit 3", {}, "Print failed (exit 3)"},
+      // SIGPIPE is at its default in the command (bit 13 of the ignored signals).
+      {"|m=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); "
+       "[ $((0x$m & 0x1000)) -eq 0 ] || { echo SIGPIPE ignored >&2; exit 4; }; cat >/dev/null",
+       {},
+       ""},
+      // The error line in the locale's character set (ISO-8859-1: 0xE4 is "a"
+      // with diaeresis), whatever the terminal's.
+      {"|printf 'lp: Ger\\344t fehlt\\n' >&2; exit 1",
+       {{"LC_ALL", "de_DE.ISO-8859-1"}, {"FESTRA_CHARSET", "UTF-8"}},
+       "Print failed (exit 1): lp: Ger\u00e4t fehlt"},
+  };
+  for (const auto& c : cases) {
+    PtyOptions options;
+    options.workdir = dir_.string();
+    options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_LPT1", c.command}};
+    for (const auto& [name, value] : c.env) options.env[name] = value;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); },
+                          Millis{10000}));
+    ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
+    ASSERT_TRUE(PrintHolidays(s)) << s.ScreenText();
+    if (!c.message.empty()) {
+      EXPECT_TRUE(s.WaitForText(c.message, Millis{10000})) << c.command << "\n" << s.ScreenText();
+      s.Press("Enter");
+    }
+    EXPECT_TRUE(s.WaitFor(BackInMenu, Millis{5000})) << c.command << "\n" << s.ScreenText();
+    EXPECT_FALSE(s.ContainsText("Print failed")) << c.command << "\n" << s.ScreenText();
+  }
 }
 
 }  // namespace
