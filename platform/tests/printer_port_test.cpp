@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/command_groups.h"
 #include "platform/print_command.h"
 #include "platform/system_printer_ports.h"
 #include "tests/support/scratch_dir.h"
@@ -305,6 +306,24 @@ TEST_F(PrinterPortTest, CommandIsItsWholeProcessGroup) {
   ports_.StopCommand(false, 0);
   EXPECT_FALSE(ports_.CommandState(false, 0, 0)->Running());
   EXPECT_FALSE(GroupLives(group));
+}
+
+// What the handler of a signal that ends the program does: every command
+// group kept is sent SIGTERM and, what ignores it, SIGKILL after a moment.
+TEST_F(PrinterPortTest, EndingTheProgramEndsEveryCommandGroup) {
+  const fs::path pid = dir_ / "pid";
+  Set("FESTRA_LPT1", "|echo $$ > '" + pid.string() + "'; trap '' TERM; sleep 600 & sleep 600");
+  ASSERT_EQ(ports_.LptReadStatus(0), 0x90);
+  ports_.EndOutput(false, 0);
+  const pid_t group = ReadPid(pid);
+  ASSERT_GT(group, 0);
+  const auto start = Clock::now();
+  EndCommandGroups();
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  // What SIGKILL hit is gone once it has been reaped.
+  EXPECT_TRUE(ports_.CommandState(false, 0, 1000).has_value());
+  EXPECT_FALSE(GroupLives(group));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(900));  // SIGTERM had its second
 }
 
 TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
