@@ -353,7 +353,8 @@ void SystemPrinterPorts::EndOutput(bool serial, int port) {
   Destination* d = Slot(serial, port);
   if (d == nullptr || d->Fd < 0 || d->Command) return;
   if (d->kind == DestinationKind::Command) {
-    // The whole job, from its start, becomes the command's input.
+    // The whole job, from its start, becomes the command's input (the engine
+    // ends the output only once a wait for all of it found nothing held).
     Push(*d);
     struct stat st;
     d->JobSize = ::fstat(d->Fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;

@@ -349,7 +349,7 @@ class PrintCupsWholeJobE2e : public PrintCupsE2e {
 TEST_F(PrintCupsWholeJobE2e, AbortWithABackgroundedChildPrintsNothing) {
   const fs::path pidFile = dir_ / "pid";
   auto s = StartPrinting("|echo $$ > '" + pidFile.string() + "'; exec 3<&0; { trap '' TERM; " +
-                         "sleep 3; " + Lp() + "; } <&3 &");
+                         "sleep 10; " + Lp() + "; } <&3 &");
   const pid_t group = CommandPid(pidFile);
   ASSERT_GT(group, 0);
   ASSERT_TRUE(s->WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s->ScreenText();
@@ -359,8 +359,8 @@ TEST_F(PrintCupsWholeJobE2e, AbortWithABackgroundedChildPrintsNothing) {
   ASSERT_TRUE(s->WaitForText("Abort Print Job?", Millis{2000})) << s->ScreenText();
   s->Press("Up").Press("Enter");  // Yes
   EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+  // Gone before its pause was over: nothing can reach the queue any more.
   EXPECT_TRUE(GroupEnds(group, 3000)) << "the command outlived its job";
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the command's pause
   EXPECT_EQ(QueueAfterAWhile(), "") << cups_.Log();
   if (GroupAlive(group)) ::kill(-group, SIGKILL);
 }
@@ -387,7 +387,7 @@ TEST_F(PrintCupsWholeJobE2e, FestraEndedMidJobLeavesTheJobWholeOrNothing) {
     fs::remove(catOut);
     const fs::path pidFile = dir_ / ("pid" + std::to_string(c.sig) + (c.lp ? "lp" : "cat"));
     const std::string tool = c.lp ? Lp() : "cat > '" + catOut.string() + "'";
-    auto s = StartPrinting("|echo $$ > '" + pidFile.string() + "'; trap '' TERM; sleep 3; " + tool);
+    auto s = StartPrinting("|echo $$ > '" + pidFile.string() + "'; trap '' TERM; sleep 5; " + tool);
     const pid_t group = CommandPid(pidFile);
     ASSERT_GT(group, 0);
     ASSERT_TRUE(s->WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s->ScreenText();
