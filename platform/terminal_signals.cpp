@@ -74,18 +74,18 @@ void Unblock(int sig) {
 }
 
 void OnEnd(int sig) {
-  // A print command still running ends with the program, and so does a
-  // private spool file.
+  // The terminal first, so the user has it back while a print command still
+  // running is ended (that can take a second) and a private spool file goes.
+  LeaveTerminal();
   EndCommandGroups();
   RemoveExitFiles();
-  LeaveTerminal();
   _exit(128 + sig);
 }
 
 void OnCrash(int sig) {
+  LeaveTerminal();
   EndCommandGroups();
   RemoveExitFiles();
-  LeaveTerminal();
   // A fault signal ignored at start would come back at once, on a terminal
   // already given back: it ends the program as its default does.
   if (previous[sig].sa_handler == SIG_IGN) {
