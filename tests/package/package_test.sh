@@ -34,9 +34,12 @@ grep -v 'running with root privileges' "$work/lintian" || true
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# libarchive is loaded with dlopen, which the package tools cannot see: the
+# control file names it.
+grep -qw libarchive13 <<<"$depends" || fail "libarchive13 is not a dependency"
 for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '); do
   case "$dep" in
-    libc6 | libstdc++6 | libgcc-s1) ;;
+    libc6 | libstdc++6 | libgcc-s1 | libarchive13) ;;
     *) fail "unexpected run-time dependency: $dep" ;;
   esac
 done
