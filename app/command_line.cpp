@@ -32,6 +32,10 @@ constexpr std::array Options = {
                       &CommandLine::Version},
     CommandLineOption{'l', "list", "", "print the holiday list and exit", &CommandLine::List},
     CommandLineOption{'\0', "csv", "", "print the holiday list as CSV and exit", &CommandLine::Csv},
+    CommandLineOption{'\0', "check", "", "check that the screens and target paths are there",
+                      &CommandLine::Check},
+    CommandLineOption{'\0', "verbose", "", "with --check: the found ones too",
+                      &CommandLine::Verbose},
     CommandLineOption{'y', "year", "YYYY", "show the holiday dates of that year",
                       &CommandLine::Year, YearCheck},
     CommandLineOption{'s', "sort", "ORDER", "list in file, name or date order", &CommandLine::Sort,
@@ -171,6 +175,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
   }
   if (line.Sort && !line.List && !line.Csv) {
     error = "option '--sort' needs '--list' or '--csv'";
+    return false;
+  }
+  if (line.Check && (line.List || line.Csv)) {
+    error = std::string("option '--check' cannot be used with '") +
+            (line.List ? "--list" : "--csv") + "'";
+    return false;
+  }
+  if (line.Verbose && !line.Check) {
+    error = "option '--verbose' needs '--check'";
     return false;
   }
   return true;

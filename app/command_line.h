@@ -19,6 +19,8 @@ struct CommandLine {
   bool Version = false;
   bool List = false;                     // the holiday list on standard output
   bool Csv = false;                      // the same as CSV
+  bool Check = false;                    // are the screens where the swapper looks?
+  bool Verbose = false;                  // --check: what was found too
   std::optional<std::string> Year;       // the year of the dates, as FESTRA_TODAY's
   std::optional<std::string> Sort;       // "file", "name" or "date" (--list, --csv)
   std::optional<std::string> Directory;  // where the data files are
@@ -55,7 +57,8 @@ struct FoundOption {
 
 // Reads argv[1] onwards into `line`. On the first mistake (an unknown option,
 // an argument festra does not take, a missing or refused value, --list with
-// --csv, --sort without either) gives false and a message that names the
+// --csv, --sort without either, --check with either, --verbose without
+// --check) gives false and a message that names the
 // argument.
 [[nodiscard]] bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line,
                                     std::string& error);

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/festra_app.h"
 #include "app/holiday_listing.h"
+#include "app/screen_check.h"
 #include "holidays/holiday_dates.h"
 #include "holidays/holiday_file.h"
 #include "platform/clock.h"
@@ -42,6 +43,8 @@ void PrintHelp() {
       "  NO_COLOR                 set to a non-empty value: the monochrome colours\n"
       "  FESTRA_CHARSET=cp437     the code page 437 bytes themselves, or another\n"
       "                           character set in place of the locale's\n"
+      "  FESTRA_DRIVE_C=DIR       the directory of DOS drive C: (any letter) for the\n"
+      "                           source and target paths (--check, F3)\n"
       "  FESTRA_LPT1..4, FESTRA_COM1..4\n"
       "                           where each printer port goes: a device or file\n"
       "                           path, or |command to pipe each job to a command\n"
@@ -96,6 +99,30 @@ int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& 
   return FinishOutput();
 }
 
+// --check: the report on standard output, exit 0 when nothing is missing
+// and 1 when something is, or one line on standard error and the DOS error.
+int CheckScreenFiles(const festra::CommandLine& line) {
+  festra::CheckRequest request;
+  request.Verbose = line.Verbose;
+  if (line.Directory) {
+    request.DirectoryShown = *line.Directory;
+    if (!request.DirectoryShown.empty() && request.DirectoryShown.back() != '/') {
+      request.DirectoryShown += '/';
+    }
+  }
+  const festra::TerminalCharset charset = festra::TerminalCharset::Named(festra::LocaleCodeset());
+  const festra::CheckResult result = festra::CheckScreens(
+      request,
+      [&charset](std::string_view cp437) { return festra::Cp437ToLocaleText(cp437, charset); });
+  if (!result.Error.empty()) {
+    std::fprintf(stderr, "%s\n", result.Error.c_str());
+    return result.ExitCode;
+  }
+  std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
+  const int written = FinishOutput();
+  return written != 0 ? written : result.ExitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +165,7 @@ int main(int argc, char** argv) {
   const festra::FeastRule feasts =
       tableOnly ? festra::FeastRule::TableOnly : festra::FeastRule::Computed;
   if (line.List || line.Csv) return PrintHolidayList(line, today, feasts);
+  if (line.Check) return CheckScreenFiles(line);
   festra::RealTerminal terminal;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "festra: %s\n", error.c_str());

@@ -69,6 +69,19 @@ void LoadConfig() {
   Config = DecodeConfigRecord(bytes);
 }
 
+IoError ReadConfigFile(ConfigRecord& record) {
+  record = ConfigRecord{};
+  if (const auto err = FileAttributes(ConfigFileName)) return err;
+  DosFile file;
+  if (const auto err = file.Open(ConfigFileName, DosFile::Mode::Read)) return err;
+  ConfigBytes bytes{};
+  std::size_t got = 0;
+  (void)file.Read(bytes.data(), bytes.size(), got);
+  (void)file.Close();
+  record = DecodeConfigRecord(bytes);
+  return DosOk;
+}
+
 SaveResult SaveConfig() {
   if (!FileExists(ConfigFileName)) {
     FillConfigDefaults();

@@ -20,6 +20,11 @@ extern ConfigRecord Config;
 // short or failed read leaves the rest of the record zero.
 void LoadConfig();
 
+// Reads FESTRA.INI into `record` and nothing else: no file is created or
+// written. 0, or the DOS error of the open (2 when there is none); a short or
+// failed read leaves the rest of the record zero, as LoadConfig does.
+[[nodiscard]] IoError ReadConfigFile(ConfigRecord& record);
+
 // Gives the empty name, path and extension fields their built-in defaults.
 void FillConfigDefaults();
 

@@ -44,6 +44,19 @@ void LoadSwapFile(SwapDatabase& db, FileStamp* stamp) {
   db = DecodeSwapDatabase(*bytes);
 }
 
+IoError ReadSwapFile(SwapDatabase& db) {
+  auto bytes = std::make_unique<SwapBytes>();
+  bytes->fill(0);
+  if (const auto err = FileAttributes(SwapFileName)) return err;
+  DosFile file;
+  if (const auto err = file.Open(SwapFileName, DosFile::Mode::Read)) return err;
+  std::size_t got = 0;
+  (void)file.Read(bytes->data(), bytes->size(), got);
+  (void)file.Close();
+  db = DecodeSwapDatabase(*bytes);
+  return DosOk;
+}
+
 SaveOutcome SaveSwapFile(const SwapDatabase& db, FileStamp* stamp) {
   auto bytes = std::make_unique<SwapBytes>();
   EncodeSwapDatabase(db, *bytes);

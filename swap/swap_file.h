@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/file_stamp.h"
+#include "platform/io_error.h"
 #include "swap/swap_record.h"
 
 namespace festra {
@@ -13,6 +14,9 @@ constexpr const char* SwapFileName = "FESTRA.SWP";
 // file stops the program with its run-time error. `stamp` gets what was loaded.
 void LoadSwapFile(SwapDatabase& db, FileStamp* stamp = nullptr);
 
+// Reads FESTRA.SWP into `db` and nothing else: a missing file is not created
+// (2). 0, or the DOS error of the open; a short file leaves the rest empty.
+[[nodiscard]] IoError ReadSwapFile(SwapDatabase& db);
 // Writes `db` over the first 30880 bytes of FESTRA.SWP (creating it when
 // missing; a longer file keeps its bytes behind them), keeping the file the
 // name reaches. A failure, which stops the program, leaves the old file whole.

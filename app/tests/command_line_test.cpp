@@ -163,6 +163,29 @@ TEST(CommandLine, ListingOptions) {
   }
 }
 
+TEST(CommandLine, CheckOptions) {
+  const Parsed check = Parse({"--verbose", "-d", "/srv/bbs", "--check"});
+  ASSERT_TRUE(check.ok) << check.error;
+  EXPECT_TRUE(check.line.Check);
+  EXPECT_TRUE(check.line.Verbose);
+  EXPECT_FALSE(Parse({"--check"}).line.Verbose);
+  const struct {
+    std::vector<const char*> args;
+    std::string error;
+  } cases[] = {
+      {{"--check", "--list"}, "option '--check' cannot be used with '--list'"},
+      {{"--csv", "--check"}, "option '--check' cannot be used with '--csv'"},
+      {{"--verbose"}, "option '--verbose' needs '--check'"},
+      {{"--list", "--verbose"}, "option '--verbose' needs '--check'"},
+      {{"--check=yes"}, "option '--check' takes no value"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok) << c.error;
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = OptionsHelp();
   EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;

@@ -1,0 +1,217 @@
+// festra --check in the process: a drive tree made here, screens extracted
+// and archived (ZIP files written by the test), the target paths of
+// FESTRA.SWP, and the files and archives that stop the check.
+#include "app/screen_check.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "holidays/holiday_record.h"
+#include "platform/zip_archive.h"
+#include "swap/swap_record.h"
+#include "tests/support/holiday_fixtures.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/zip_writer.h"
+
+namespace festra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DatBytes;
+using testing::Holiday;
+using testing::WriteBytes;
+using testing::WriteZip;
+
+// Code page 437's é as UTF-8; everything else as it is.
+std::string ToUtf8(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) out += c == '\x82' ? std::string("\xC3\xA9") : std::string(1, c);
+  return out;
+}
+
+// libarchive's words for a member it cannot unpack, as this version says them.
+std::string OldMethodReason() {
+  const ArchiveScan scan = ScanZipArchive(testing::ZipBytes({{"OLD.SCR", "imploded", 6}}),
+                                          {.ReadData = [](std::string_view) { return true; }});
+  return scan.Members.at(0).Unreadable;
+}
+
+class ScreenCheck : public testing::InScratchDir {
+ protected:
+  void SetUp() override {
+    InScratchDir::SetUp();
+    screens_ = dir_ / "c" / "wc30" / "Event1" / "SCREENS";
+    fs::create_directories(screens_);
+    fs::create_directories(dir_ / "c" / "BBS" / "display");
+    ::setenv("FESTRA_DRIVE_C", (dir_ / "c").c_str(), 1);
+    ::unsetenv("FESTRA_DRIVE_D");
+    config_.SourcePath = "C:\\WC30\\EVENT1\\SCREENS\\";
+    config_.ArchiveFile = "HOLISCRN.ZIP";
+    config_.AnsiFileType = "SCR";
+    config_.AsciiFileType = "BBS";
+    config_.GraphicFileType = "RIP";
+    holidays_ = {
+        Holiday("New Year", HolidayConstant, 1, 1, 0, 0, "NEWYEAR.SCR"),
+        Holiday("Valentine", HolidayConstant, 2, 14, 0, 0, "VALENTIN.SCR"),
+        Holiday("F\x82te du drapeau", HolidayConstant, 6, 14, 0, 0, "FLAG.SCR"),
+        Holiday("Easter", HolidayInternal, 0, 0, 0, 0, "EASTER.SCR", 0),
+        Holiday("Old Screen", HolidayConstant, 3, 1, 0, 0, "OLD.SCR"),
+    };
+    Put(screens_ / "newyear.scr");
+    Put(screens_ / "NEWYEAR.BBS");
+    WriteZip(screens_ / "HoliScrn.zip",
+             {{"Valentin.scr", "\x1B[2JLove"}, {"FLAG.BBS", "Flag"}, {"OLD.SCR", "imploded", 6}});
+    swap_.Target(1) = Target("NEWS", "C:\\BBS\\DISPLAY\\", 1);
+    swap_.Target(2) = Target("BULLET", "D:\\GEN\\", 1);
+    swap_.Target(3) = Target("OFF", "D:\\NOWHERE\\", 0);
+  }
+  void TearDown() override {
+    ::unsetenv("FESTRA_DRIVE_C");
+    InScratchDir::TearDown();
+  }
+
+  static void Put(const fs::path& path) { std::ofstream(path) << "screen"; }
+
+  static TargetFileRecord Target(std::string name, std::string path, std::uint8_t on) {
+    TargetFileRecord t;
+    t.TargetName = std::move(name);
+    t.TargetPath = std::move(path);
+    t.OnOffSwitch = on;
+    return t;
+  }
+
+  void WriteFiles() {
+    const ConfigBytes ini = EncodeConfigRecord(config_);
+    WriteBytes("FESTRA.INI", {ini.begin(), ini.end()});
+    WriteBytes("FESTRA.DAT", DatBytes(holidays_));
+    std::vector<std::uint8_t> swp(SwapDatabaseSize);
+    EncodeSwapDatabase(swap_, std::span<std::uint8_t, SwapDatabaseSize>(swp));
+    WriteBytes("FESTRA.SWP", swp);
+  }
+
+  CheckResult Run(bool verbose = false) {
+    WriteFiles();
+    return CheckScreens({.Verbose = verbose, .DirectoryShown = ""}, ToUtf8);
+  }
+
+  fs::path screens_;
+  ConfigRecord config_;
+  std::vector<HolidayRecord> holidays_;
+  SwapDatabase swap_;
+};
+
+TEST_F(ScreenCheck, NamesWhatIsMissingWithNotesOfTheOtherForms) {
+  const CheckResult r = Run();
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Out,
+            "missing   FLAG.SCR      F\xC3\xA9te du drapeau\n"
+            "note      FLAG.BBS      F\xC3\xA9te du drapeau: the ASCII form, archived in "
+            "HOLISCRN.ZIP\n"
+            "note      OLD.SCR       Old Screen: cannot be read from HOLISCRN.ZIP here: " +
+                OldMethodReason() +
+                "\n"
+                "missing   target BULLET D:\\GEN\\: drive D: is not mapped: set FESTRA_DRIVE_D\n");
+}
+
+TEST_F(ScreenCheck, VerboseTellsWhereEachScreenAndTargetPathIs) {
+  config_.GraphicSupport = 1;
+  const std::string dir = screens_.string() + "/";
+  const CheckResult r = Run(true);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out,
+            "extracted NEWYEAR.SCR   New Year: " + dir + "newyear.scr\n" +
+                "note      NEWYEAR.BBS   New Year: the ASCII form, extracted " + dir +
+                "NEWYEAR.BBS\n"
+                "note      NEWYEAR.RIP   New Year: the graphic form is missing\n"
+                "archived  VALENTIN.SCR  Valentine: in HOLISCRN.ZIP\n"
+                "note      VALENTIN.BBS  Valentine: the ASCII form is missing\n"
+                "note      VALENTIN.RIP  Valentine: the graphic form is missing\n"
+                "missing   FLAG.SCR      F\xC3\xA9te du drapeau\n"
+                "note      FLAG.BBS      F\xC3\xA9te du drapeau: the ASCII form, archived in "
+                "HOLISCRN.ZIP\n"
+                "note      FLAG.RIP      F\xC3\xA9te du drapeau: the graphic form is missing\n"
+                "archived  OLD.SCR       Old Screen: in HOLISCRN.ZIP\n"
+                "note      OLD.SCR       Old Screen: cannot be read from HOLISCRN.ZIP here: " +
+                OldMethodReason() +
+                "\n"
+                "note      OLD.BBS       Old Screen: the ASCII form is missing\n"
+                "note      OLD.RIP       Old Screen: the graphic form is missing\n"
+                "found     target NEWS   C:\\BBS\\DISPLAY\\: " +
+                (dir_ / "c/BBS/display").string() +
+                "\n"
+                "missing   target BULLET D:\\GEN\\: drive D: is not mapped: set FESTRA_DRIVE_D\n");
+}
+
+TEST_F(ScreenCheck, NothingMissingIsExitZeroWithoutArchiveOrSwapFile) {
+  config_.ArchiveFile.clear();
+  holidays_ = {holidays_[0], holidays_[3]};
+  WriteFiles();
+  fs::remove("FESTRA.SWP");
+  fs::remove(screens_ / "HoliScrn.zip");
+  const CheckResult r = CheckScreens({}, ToUtf8);
+  EXPECT_EQ(r.ExitCode, 0) << r.Error;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_FALSE(fs::exists("FESTRA.SWP")) << "the check writes nothing";
+}
+
+TEST_F(ScreenCheck, FilesThatStopTheCheckAreNamedWithTheirDosError) {
+  // Each case in a directory of its own; {dir} stands for its screens.
+  auto zip = [this] { return screens_ / "HoliScrn.zip"; };
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    int code;
+    std::string error;
+  } cases[] = {
+      {"no FESTRA.INI", [] { fs::remove("FESTRA.INI"); }, 2,
+       "festra: DIR/FESTRA.INI: File Not Found! (DOS error 2)"},
+      {"no FESTRA.DAT", [] { fs::remove("FESTRA.DAT"); }, 2,
+       "festra: DIR/FESTRA.DAT: File Not Found! (DOS error 2)"},
+      {"FESTRA.SWP a directory",
+       [] {
+         fs::remove("FESTRA.SWP");
+         fs::create_directory("FESTRA.SWP");
+       },
+       5, "festra: DIR/FESTRA.SWP: File Access Denied! (DOS error 5)"},
+      {"drive C unmapped", [] { ::unsetenv("FESTRA_DRIVE_C"); }, 3,
+       "festra: C:\\WC30\\EVENT1\\SCREENS\\: drive C: is not mapped: set FESTRA_DRIVE_C (DOS "
+       "error 3)"},
+      {"no archive", [&] { fs::remove(zip()); }, 2,
+       "festra: {dir}/HOLISCRN.ZIP: File Not Found! (DOS error 2)"},
+      {"truncated archive", [&] { fs::resize_file(zip(), 70); }, 100,
+       "festra: {dir}/HoliScrn.zip: damaged ZIP archive: "},
+      {"not an archive", [&] { std::ofstream(zip()) << "PK but no more"; }, 100,
+       "festra: {dir}/HoliScrn.zip: damaged ZIP archive: Unrecognized archive format (DOS error "
+       "100)"},
+      {"no libarchive", [] { UseArchiveLibraryForTests("libarchive-festra-absent.so.13"); }, 2,
+       "festra: {dir}/HoliScrn.zip: cannot read ZIP archives without "
+       "libarchive-festra-absent.so.13 "
+       "(Debian package libarchive13): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteFiles();
+    c.spoil();
+    const CheckResult r = CheckScreens({.DirectoryShown = "DIR/"}, ToUtf8);
+    UseArchiveLibraryForTests("");
+    EXPECT_EQ(r.ExitCode, c.code);
+    EXPECT_EQ(r.Out, "");
+    std::string error = c.error;
+    if (const auto at = error.find("{dir}"); at != std::string::npos) {
+      error.replace(at, 5, screens_.string());
+    }
+    EXPECT_EQ(r.Error.substr(0, error.size()), error);
+    EXPECT_TRUE(r.Error.ends_with("(DOS error " + std::to_string(c.code) + ")")) << r.Error;
+  }
+}
+
+}  // namespace
+}  // namespace festra

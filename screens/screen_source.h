@@ -1,0 +1,61 @@
+// The holiday screens where the swapper looks for them: in the source path
+// of FESTRA.INI, extracted, or as members of its archive file there. Nothing
+// here writes a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_record.h"
+#include "platform/dos_path.h"
+#include "platform/io_error.h"
+#include "platform/zip_archive.h"
+
+namespace festra {
+
+struct ScreenPlaces {
+  std::string SourcePath;   // as FESTRA.INI has it (code page 437)
+  DosPathResult Directory;  // the source path found on this machine
+  std::string ArchiveFile;  // as FESTRA.INI has it; empty: none
+  std::string ArchivePath;  // the archive in the directory, in any letter case
+};
+
+// Finds the source path (and where its archive would be) for `config`.
+ScreenPlaces FindScreenPlaces(const ConfigRecord& config);
+
+// The three forms of a screen, by the configured extensions.
+enum class ScreenForm { Ascii, Ansi, Graphic, Other };
+
+// The form of `fileName` by its extension (in any letter case).
+ScreenForm FormOf(const ConfigRecord& config, std::string_view fileName);
+
+// The BBS package's clear-screen code ("@CLS@"); empty for Disabled.
+std::string_view ClearScreenCode(const ConfigRecord& config);
+
+struct ScreenArchive {
+  IoError Error;        // of reading the file; 100 when it is damaged
+  std::string Problem;  // why it could not be read whole, in words
+  ArchiveScan Scan;
+};
+
+// Reads the archive file at `path` whole through the file layer and lists it.
+ScreenArchive ReadScreenArchive(const std::string& path, const ArchiveScanOptions& options = {});
+
+struct ScreenFile {
+  std::vector<std::uint8_t> Bytes;
+  // Why it cannot be had, naming the file, for a message; empty when found.
+  // With an I/O error, only the file's name: the error's text follows it.
+  std::string Problem;
+  IoError Error;
+};
+
+// The most of a screen file that is read to show it.
+constexpr std::size_t ScreenFileShownBytes = 1 << 20;
+
+// The screen file `name`, from the source path or else from the archive.
+ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name);
+
+}  // namespace festra
