@@ -16,6 +16,7 @@ constexpr KeyCode KeyEsc = 0x011B;
 constexpr KeyCode KeyBackspace = 0x0E08;
 constexpr KeyCode KeyTab = 0x0F09;
 constexpr KeyCode KeyF1 = 0x3B00;
+constexpr KeyCode KeyF3 = 0x3D00;
 constexpr KeyCode KeyUp = 0x48E0;
 constexpr KeyCode KeyDown = 0x50E0;
 constexpr KeyCode KeyLeft = 0x4BE0;

@@ -74,7 +74,7 @@ class Menu {
 
   // Runs the key loop from `choice`; gives the ending key and leaves the item
   // under the bar in `choice`.
-  void Run(std::uint16_t& choice, KeyCode& key) {
+  void Run(std::uint16_t& choice, KeyCode& key, const PickMenuOptions& options) {
     current_ = choice;
     top_ = 1;
     Redraw();
@@ -115,6 +115,8 @@ class Menu {
           choice = static_cast<std::uint16_t>(current_);
           return;
         default:
+          if (options.ActionKey != 0 && options.Action && key == options.ActionKey)
+            options.Action(current_);
           break;
       }
     }
@@ -323,7 +325,7 @@ KeyCode PickMenu(MenuItems& items, int count, std::uint16_t& choice,
   menu.Layout(options.CentreColumn, options.TopRow);
   menu.DrawBoxAndTexts();
   if (options.CentreItems) menu.CentreItems();
-  menu.Run(choice, key);
+  menu.Run(choice, key, options);
   return key;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/keys.h"
@@ -22,6 +23,10 @@ struct PickMenuOptions {
   // A form field: the menu opens only on Enter or a click on a blinking cell;
   // any other key is given back at once.
   bool FieldMode = false;
+  // A key that acts on the item under the bar and leaves the menu open (F3
+  // shows a holiday's screen); the action puts back what it draws over.
+  KeyCode ActionKey = 0;
+  std::function<void(int item)> Action = {};
 };
 
 // The most items a menu takes: as many as its choice can count.

@@ -14,6 +14,7 @@
 #include "holidays/dialogs/printed_holiday_list.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
+#include "screens/dialogs/screen_preview.h"
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/shared_file_messages.h"
@@ -72,9 +73,17 @@ class HolidayOptions {
   bool PickHoliday(std::string_view title) {
     // Every line, however many: 1,023 records and the Friday-the-13th lines.
     const int lines = static_cast<int>(list_.size());
-    const KeyCode key =
-        PickMenu(list_, lines, pick_, {.Title = title, .Footer = "ESCape Cancels!"});
+    const KeyCode key = PickMenu(list_, lines, pick_,
+                                 {.Title = title,
+                                  .Footer = "ESCape Cancels!",
+                                  .ActionKey = KeyF3,
+                                  .Action = [this](int line) { ShowLineScreen(line); }});
     return key == KeyEnter && pick_ >= 1 && pick_ <= list_.size();
+  }
+
+  // F3: the screen of the holiday on that line, as callers see it.
+  void ShowLineScreen(int line) const {
+    ShowScreenFile(array_.Record(LineRecordNumber(list_[line - 1])).ScreenFileName);
   }
 
   std::int32_t PickedRecord() const { return LineRecordNumber(list_[pick_ - 1]); }

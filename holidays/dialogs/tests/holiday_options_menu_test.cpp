@@ -296,6 +296,40 @@ TEST_F(HolidayOptions, EveryLineOfAFullFileCanBePicked) {
       << "Holiday 1023 is the last record now";
 }
 
+// F3 in each of the three lists: the screen file of the holiday under the
+// bar (found here in the data directory, the configuration's empty source
+// path), and the list back exactly as it was, still working.
+TEST_F(HolidayOptions, F3ShowsTheHolidaysScreenInEachPickList) {
+  WriteDat(DatBytes(FourHolidays()));
+  testing::WriteBytes("mothers.bbs", {'M', 'o', 'm', '\r', '\n', 0xC9, 0xCD});
+  ScriptedTerminal term;
+  Bar bar(term);
+  ScreenBuffer list;
+  for (const Item item : {Edit, Delete, List}) {
+    bar.Pick(item);
+    // Mother's Day; the lists share the line last picked.
+    if (item == Edit) term.Keys({KeyDown, KeyDown});
+    term.Check([&list](const ScreenBuffer& s) { list = s; });
+    term.Key(KeyF3);
+    term.Check([](const ScreenBuffer& s) {
+      EXPECT_EQ(RowText(s, 1, 1, 4), "Mom ");
+      EXPECT_EQ(RowText(s, 2, 1, 3), "\u2554\u2550 ");
+    });
+    term.Key(KeyEsc);
+    term.Check([&list](const ScreenBuffer& s) { EXPECT_TRUE(s == list) << ScreenText(s); });
+    term.Key(KeyEsc);
+  }
+  // A holiday whose screen is not there: a message, and the list stays.
+  bar.Pick(List);
+  term.Keys({KeyHome, KeyF3});
+  ExpectMessage(term, "Screen file NEWYEAR.BBS not found!");
+  term.Check([](const ScreenBuffer& s) { EXPECT_EQ(FindText(s, "Holiday List").second, 7); });
+  term.Keys({KeyEsc, KeyEsc});
+  HolidayOptionsMenu();
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(ReadDat(), DatBytes(FourHolidays()));
+}
+
 TEST_F(HolidayOptions, ExtensionChangeGoesThroughTheMenuAndKeepsTheList) {
   const auto records = FourHolidays();
   WriteDat(DatBytes(records));

@@ -1,0 +1,140 @@
+// F3's screen through the scripted terminal: a drive tree made here with an
+// extracted and an archived screen, the messages for the screens that cannot
+// be shown, and the screen put back exactly.
+#include "screens/dialogs/screen_preview.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/config_file.h"
+#include "core/keys.h"
+#include "screens/screen_source.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/zip_writer.h"
+#include "tui/screen.h"
+#include "util/strings.h"
+
+namespace festra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExpectMessage;
+using testing::ScriptedTerminal;
+
+// A row of the screen as UTF-8, without the blanks at its end.
+std::string Row(const ScreenBuffer& s, int row) {
+  return TrimRight(testing::RowText(s, row));
+}
+
+class ScreenPreview : public testing::InScratchDir {
+ protected:
+  void SetUp() override {
+    InScratchDir::SetUp();
+    testing::ResetUserInterface();
+    const fs::path screens = dir_ / "c" / "Screens";
+    fs::create_directories(screens);
+    ::setenv("FESTRA_DRIVE_C", (dir_ / "c").c_str(), 1);
+    Config = ConfigRecord{};
+    Config.SourcePath = "C:\\SCREENS\\";
+    Config.ArchiveFile = "HOLISCRN.ZIP";
+    Config.AnsiFileType = "SCR";
+    Config.AsciiFileType = "BBS";
+    Config.GraphicFileType = "RIP";
+    Config.BbsPackage = 2;  // Wildcat! 3.x: @CLS@
+    std::ofstream(screens / "newyear.scr", std::ios::binary)
+        << "\x1B[1;37;41m\xC9\xCD\xBB\x1B[0m\x1B[2;5HHappy";
+    std::ofstream(screens / "NEWYEAR.BBS") << "old\r\n@CLS@\x1B[31mplain";
+    testing::WriteZip(screens / "HoliScrn.Zip",
+                      {{"XMAS.SCR", "\x1B[5;1H\x1B[32mMerry"}, {"OLD.SCR", "?", 6}});
+    // Whatever the list showed before.
+    for (int row = 1; row <= 25; ++row)
+      WriteAt(1, row, 80, "list row " + std::to_string(row), 0x1F);
+    before_ = Screen;
+  }
+  void TearDown() override {
+    ::unsetenv("FESTRA_DRIVE_C");
+    InScratchDir::TearDown();
+  }
+
+  ScreenBuffer before_;
+};
+
+TEST_F(ScreenPreview, ShowsTheScreenUntilAnyKeyAndPutsTheOldOneBack) {
+  const struct {
+    const char* name;
+    std::uint16_t key;
+    std::function<void(const ScreenBuffer&)> check;
+  } cases[] = {
+      {"NEWYEAR.SCR", KeyEsc,
+       [](const ScreenBuffer& s) {
+         EXPECT_EQ(s.RowBytes(1, 1, 3), "\xC9\xCD\xBB");
+         EXPECT_EQ(s.Attr(1, 1), 0x4F);
+         EXPECT_EQ(Row(s, 2), "    Happy");
+         EXPECT_EQ(s.Attr(5, 2), 0x07);
+         EXPECT_EQ(Row(s, 25), "");
+       }},
+      {"newyear.bbs", 'x',
+       [](const ScreenBuffer& s) {
+         EXPECT_EQ(Row(s, 1), "\u2190[31mplain") << "ASCII: after @CLS@, ESC as it is";
+         EXPECT_EQ(Row(s, 2), "");
+       }},
+      {"xmas.scr", KeyEnter,
+       [](const ScreenBuffer& s) {
+         EXPECT_EQ(Row(s, 5), "Merry") << "from the archive";
+         EXPECT_EQ(s.Attr(1, 5), 0x02);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTerminal term;
+    term.Check(c.check).Key(c.key);
+    ShowScreenFile(c.name);
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(Screen, before_) << "the list is back as it was";
+  }
+  ScriptedTerminal term;
+  term.Check([](const ScreenBuffer& s) { EXPECT_EQ(Row(s, 2), "    Happy"); }).LeftClick(40, 12);
+  ShowScreenFile("NEWYEAR.SCR");
+  EXPECT_EQ(Screen, before_) << "a click ends it too";
+}
+
+TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"HD3074.SCR", "Screen file HD3074.SCR not found!"},
+      {"", "Screen file (none) not found!"},
+      {"NEWYEAR.RIP", "NEWYEAR.RIP is a graphic (RIP) screen: it cannot be shown here"},
+      {"OLD.SCR", "OLD.SCR in HOLISCRN.ZIP cannot be read: Unsupported ZIP compression method"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTerminal term;
+    ExpectMessage(term, c.message);
+    ShowScreenFile(c.name);
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(Screen, before_);
+  }
+  ::unsetenv("FESTRA_DRIVE_C");
+  ScriptedTerminal term;
+  ExpectMessage(term, "NEWYEAR.SCR: drive C: is not mapped: set FESTRA_DRIVE_C");
+  ShowScreenFile("NEWYEAR.SCR");
+  EXPECT_EQ(Screen, before_);
+}
+
+TEST(ClearScreenCode, EachPackageHasItsOwn) {
+  const char* codes[] = {"", "", "@CLS@", "%CL", "\x1B[2J", "@cls@", "{CS", ""};
+  for (std::uint8_t package = 0; package <= 7; ++package) {
+    ConfigRecord config;
+    config.BbsPackage = package;
+    EXPECT_EQ(ClearScreenCode(config), codes[package]) << int(package);
+  }
+}
+
+}  // namespace
+}  // namespace festra
