@@ -17,6 +17,7 @@
 #include "config/config_record.h"
 #include "print/printer_files.h"
 #include "swap/swap_record.h"
+#include "tests/support/zip_writer.h"
 
 namespace festra {
 namespace {
@@ -266,6 +267,19 @@ const std::vector<std::string>& Sequences() {
   return all;
 }
 
+// The screens' archive: a head byte (the BBS package, graphic support), then
+// the ZIP bytes.
+void ScreenArchiveSeeds() {
+  const std::string ansi =
+      "\x1b[2J\x1b[1;33;44m\xc9\xcd\xbb\x1b[0m\x1b[5;10HHappy\x1b[s\x1b[K\x1b[u\r\n\x1a";
+  const Bytes zip = testing::ZipBytes(
+      {{"HD1001.SCR", ansi}, {"hd1001.bbs", "@CLS@New Year\r\n"}, {"OLD.SCR", "imploded", 6}});
+  Write("screen_archive", "screens", Seed().Byte(2).Raw(zip));
+  Write("screen_archive", "truncated",
+        Seed().Byte(4).Raw(Bytes(zip.begin(), zip.begin() + static_cast<long>(zip.size() / 2))));
+  Write("screen_archive", "ansi-text", Seed().Byte(0x0C).Raw(ansi));
+}
+
 void InputSeeds() {
   int i = 0;
   std::string all;
@@ -348,6 +362,7 @@ int main(int argc, char** argv) {
     festra::PrinterSeeds();
     festra::WindowSeeds();
     festra::InputSeeds();
+    festra::ScreenArchiveSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
     return 1;
