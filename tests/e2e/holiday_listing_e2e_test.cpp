@@ -1,6 +1,6 @@
 // festra --list and --csv as a script runs them: no terminal, standard output
-// and standard error apart, and no file written. Then --directory and --year
-// for the full-screen program.
+// and standard error apart, and no file written; --check the same way. Then
+// --directory and --year for the full-screen program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/config_record.h"
 #include "holidays/holiday_record.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
@@ -323,6 +324,58 @@ TEST_F(HolidayListingE2e, FullScreenProgramTakesDirectoryAndYear) {
   ASSERT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
   EXPECT_TRUE(fs::exists(dir_ / "FESTRA.INI"));
+  EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{});
+}
+
+// --check on the sample FESTRA.DAT: the screens in a drive tree made here,
+// from another directory, with no terminal and no file written.
+TEST_F(HolidayListingE2e, CheckFindsTheScreensWithoutATerminal) {
+  ConfigRecord config;
+  config.SourcePath = "C:\\WC30\\EVENT1\\SCREENS\\";
+  config.AnsiFileType = "SCR";
+  config.AsciiFileType = "BBS";
+  const ConfigBytes ini = EncodeConfigRecord(config);
+  testing::WriteBytes(dir_ / "FESTRA.INI", {ini.begin(), ini.end()});
+  testing::ScratchDir drive;
+  const fs::path screens = drive.Path() / "wc30" / "Event1" / "screens";
+  fs::create_directories(screens);
+  const Env env = {{"FESTRA_DRIVE_C", drive.Path().string()}};
+
+  // Every screen file of the sample, as --csv names them, but the first.
+  const auto rows = Lines(RunFestra(dir_, {"--csv"}).out);
+  ASSERT_GT(rows.size(), 2u);
+  std::string first;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::size_t from = rows[i].find(',', rows[i].find(',') + 1) + 1;
+    const std::string file = rows[i].substr(from, rows[i].find(',', from) - from);
+    if (i == 1) {
+      first = file;
+    } else {
+      testing::WriteBytes(screens / file, {'x'});
+    }
+  }
+  testing::ScratchDir elsewhere;
+  const Finished missing = RunFestra(elsewhere.Path(), {"--check", "-d", dir_.string()}, env);
+  EXPECT_EQ(missing.code, 1) << missing.err;
+  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.out,
+            "missing   " + first + std::string(14 - first.size(), ' ') + "New Year's Day\n");
+
+  testing::WriteBytes(screens / first, {'x'});
+  const Finished found = RunFestra(dir_, {"--check"}, env);
+  EXPECT_EQ(found.code, 0) << found.out << found.err;
+  EXPECT_EQ(found.out, "");
+  const Finished verbose = RunFestra(dir_, {"--verbose", "--check"}, env);
+  EXPECT_EQ(verbose.code, 0);
+  EXPECT_EQ(verbose.out.rfind("extracted " + first, 0), 0u) << verbose.out;
+
+  const Finished unmapped = RunFestra(dir_, {"--check"});
+  EXPECT_EQ(unmapped.code, 3);
+  EXPECT_EQ(unmapped.out, "");
+  EXPECT_EQ(unmapped.err,
+            "festra: C:\\WC30\\EVENT1\\SCREENS\\: drive C: is not mapped: set FESTRA_DRIVE_C "
+            "(DOS error 3)\n");
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"FESTRA.DAT", "FESTRA.INI"}));
   EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{});
 }
 

@@ -1,6 +1,7 @@
 // The real festra in a pseudo-terminal on a copy of the sample FESTRA.DAT:
 // the holiday options opened from the main menu, the list, an add, an edit
-// and a delete, and the bytes of FESTRA.DAT afterwards.
+// and a delete, and the bytes of FESTRA.DAT afterwards; F3 on a holiday's
+// screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
 #include "holidays/holiday_record.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
@@ -183,6 +185,43 @@ TEST_F(HolidaysE2e, ListAddEditAndDeleteOnTheSampleFile) {
   const HolidayRecordBytes bytes = EncodeHoliday(added);
   expected.insert(expected.end(), bytes.begin(), bytes.end());
   EXPECT_EQ(testing::ReadBytes(dir_ / "FESTRA.DAT"), expected);
+}
+
+// F3 in the list: the screen file of the holiday under the bar, found on the
+// DOS drive the environment maps, drawn as ANSI; any key brings the list back.
+TEST_F(HolidaysE2e, F3ShowsTheScreenOfTheHolidayUnderTheBar) {
+  ConfigRecord config;
+  config.SourcePath = "C:\\SCREENS\\";
+  config.AnsiFileType = "BBS";
+  config.BbsPackage = 4;  // ANSI Normal
+  const ConfigBytes ini = EncodeConfigRecord(config);
+  testing::WriteBytes(dir_ / "FESTRA.INI", {ini.begin(), ini.end()});
+  fs::create_directories(dir_ / "c" / "screens");
+  const std::string screen = "junk\x1b[2J\x1b[1;31mHappy\x1b[0m \xc9\xcd\x1b[3;5HNew Year";
+  testing::WriteBytes(dir_ / "c" / "screens" / "newyear.bbs", {screen.begin(), screen.end()});
+  PtyOptions options = Festra("1996-03-15");
+  options.env["FESTRA_DRIVE_C"] = (dir_ / "c").string();
+  PtySession s(options);
+  ASSERT_SHOWN(s, "Holiday Database Options");
+  s.Press("Down").Press("Down").Press("Enter");
+  ASSERT_SHOWN(s, "Global Extension Change");
+  for (int i = 0; i < 4; ++i) s.Press("Down");
+  s.Press("Enter");
+  ASSERT_SHOWN(s, "Holiday List");
+  s.Send("\x1bOR");  // F3
+  ASSERT_SHOWN(s, "    New Year");
+  EXPECT_EQ(s.RowText(1).substr(0, 12), "Happy \u2554\u2550") << s.ScreenText();
+  EXPECT_EQ(s.RowText(3).substr(0, 12), "    New Year");
+  EXPECT_FALSE(s.ContainsText("junk"));
+  EXPECT_NE(s.CellAt(1, 1).fg, s.CellAt(7, 1).fg) << "bright red, then light grey";
+  EXPECT_FALSE(s.ContainsText("Holiday List"));
+  s.Send("x");
+  ASSERT_TRUE(ListShows(s, {"01/01 New Year's Day                 "})) << s.ScreenText();
+  ASSERT_SHOWN(s, "ESCape Cancels!");
+  s.Press("Esc").Press("Esc");
+  ASSERT_SHOWN(s, "Festra! Database Management");
+  s.Press("Esc");
+  EXPECT_TRUE(s.WaitExit(Millis{10000}).exited);
 }
 
 }  // namespace
