@@ -1,5 +1,7 @@
 #include "screens/screen_source.h"
 
+#include <string>
+
 #include "platform/dos_file.h"
 
 namespace festra {
@@ -44,8 +46,13 @@ std::string_view ClearScreenCode(const ConfigRecord& config) {
 ScreenArchive ReadScreenArchive(const std::string& path, const ArchiveScanOptions& options) {
   ScreenArchive archive;
   std::vector<std::uint8_t> bytes;
-  if (const auto err = ReadFileBytes(path, bytes)) {
+  if (const auto err = ReadFileBytes(path, bytes, ScreenArchiveMaxBytes + 1)) {
     archive.Error = err;
+    return archive;
+  }
+  if (bytes.size() > ScreenArchiveMaxBytes) {
+    archive.Error = DosNotEnoughMemory;
+    archive.Problem = "archive larger than " + std::to_string(ScreenArchiveMaxBytes >> 20) + " MB";
     return archive;
   }
   archive.Scan = ScanZipArchive(bytes, options);

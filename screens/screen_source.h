@@ -41,7 +41,12 @@ struct ScreenArchive {
   ArchiveScan Scan;
 };
 
-// Reads the archive file at `path` whole through the file layer and lists it.
+// The largest archive read: holiday screens are a few kilobytes each, and the
+// archive is read whole into memory.
+constexpr std::size_t ScreenArchiveMaxBytes = std::size_t{256} << 20;
+
+// Reads the archive file at `path` whole through the file layer and lists it;
+// one larger than ScreenArchiveMaxBytes is refused (8, not enough memory).
 ScreenArchive ReadScreenArchive(const std::string& path, const ArchiveScanOptions& options = {});
 
 struct ScreenFile {
