@@ -27,13 +27,19 @@ bool IsLetter(char c) {
 }
 
 // The parts between the separators, with "." dropped and ".." taking back the
-// part before it (never more than there are).
-std::vector<std::string> PathParts(std::string_view path) {
+// part before it. A ".." with no part before it stays when `above` allows
+// (a relative path may go above its directory), else it is dropped (a drive
+// has nothing above its root).
+std::vector<std::string> PathParts(std::string_view path, bool above) {
   std::vector<std::string> parts;
   std::string part;
   auto take = [&]() {
     if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (above) {
+        parts.push_back(part);
+      }
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }
@@ -83,7 +89,7 @@ DosPathResult FindDosDirectory(std::string_view dosPath, const std::string& data
     base = dataDirectory.empty() ? std::string(".") : dataDirectory;
   }
   std::string path = base;
-  for (const std::string& part : PathParts(rest)) {
+  for (const std::string& part : PathParts(rest, !fromRoot)) {
     if (path.empty() || path.back() != '/') path += '/';
     path = FindFileName(path + part);
     if (!IsDirectory(path)) return NotFound("no directory " + path);

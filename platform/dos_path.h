@@ -26,9 +26,9 @@ std::string DriveVariable(char drive);
 // "SCREENS"; "/" counts as "\"): a path with a drive letter on that drive, one
 // without on drive C, and a relative one from `dataDirectory` (the directory
 // of the data files). "." and ".." work as under DOS: ".." never leaves the
-// drive. Each part is found in any letter case; a part that is missing or no
-// directory, or a drive whose variable is unset or empty, gives error 3 with
-// the problem named ("drive C: is not mapped: set FESTRA_DRIVE_C").
+// drive, and a relative path may go above the data directory. Each part is found in any letter
+// case; a part that is missing or no directory, or a drive whose variable is unset or empty, gives
+// error 3 with the problem named ("drive C: is not mapped: set FESTRA_DRIVE_C").
 DosPathResult FindDosDirectory(std::string_view dosPath, const std::string& dataDirectory = ".");
 
 // The file `name` in `directory` (a path FindDosDirectory gave), in any

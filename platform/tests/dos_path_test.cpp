@@ -51,7 +51,8 @@ TEST_F(DosPath, EachPartIsFoundInAnyCase) {
       {"C:\\..\\..\\WC30\\EVENT1\\SCREENS", screens},  // ".." never leaves the drive
       {"D:\\bbs\\", (dir_ / "d/BBS").string()},
       {"C:\\", (dir_ / "c").string()},
-      {"SCREENS\\", (dir_ / "data/Screens").string()},  // relative: from the data directory
+      {"SCREENS\\", (dir_ / "data/Screens").string()},          // relative: from the data directory
+      {"..\\DATA\\..\\c\\WC30\\", (dir_ / "c/wc30").string()},  // and above it
       {"", (dir_ / "data").string()},
   };
   for (const auto& c : cases) {
