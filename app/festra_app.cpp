@@ -11,6 +11,7 @@
 #include "tui/messages.h"
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
+#include "tui/shared_file_messages.h"
 #include "util/memory.h"
 #include "util/strings.h"
 #include "util/title_fragments.h"
@@ -97,6 +98,7 @@ int RunFestra(const DateRecord& today, FeastRule feasts) {
   if (ColourDisplay) ApplyColourValues();
   PaintBackground();
   DrawTitleLine();
+  SetSaveNoticeReceiver(ShowSaveNotice);
   LoadConfig();
   RunMainMenu();
   ShowExitReminder();

@@ -20,6 +20,7 @@
 #include "platform/working_directory.h"
 #include "tui/messages.h"
 #include "tui/screen.h"
+#include "tui/shared_file_messages.h"
 
 namespace {
 
@@ -87,6 +88,11 @@ int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& 
     if (!dir.empty() && dir.back() != '/') dir += '/';
     request.FileShown = dir + festra::HolidayFileName;
   }
+  // An interrupted save that the listing finishes (or cannot) is told on
+  // standard error; the listing goes on.
+  festra::SetSaveNoticeReceiver([](const festra::SaveNotice& notice) {
+    std::fprintf(stderr, "festra: %s\n", festra::SaveNoticeText(notice).c_str());
+  });
   const festra::TerminalCharset charset = festra::TerminalCharset::Named(festra::LocaleCodeset());
   const festra::ListingResult result = festra::ListHolidays(
       request,

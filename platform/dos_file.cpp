@@ -4,23 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/file_name_case.h"
 #include "platform/file_rewrite.h"
+#include "platform/posix_helpers.h"
+#include "platform/save_journal.h"
+#include "platform/stat_stamp.h"
 
 namespace festra {
-
-namespace {
-
-std::string DirectoryOf(const std::string& name) {
-  const auto slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-}  // namespace
 
 IoError DosErrorFromErrno(int err, bool writing) {
   switch (err) {
@@ -79,15 +73,45 @@ IoError FileAttributes(const std::string& name) {
   return DosErrorForName(errno, name);
 }
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
+  const int fd = RetryOnInterrupt([&] {
+    return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
+  });
+  struct stat st;
+  if (fd < 0) {
+    // A FIFO without a reader refuses a write-only open (ENXIO): it is no
+    // regular file either way.
+    if (errno == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) errno = EACCES;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_),
+      viewed_(other.viewed_),
+      view_(std::move(other.view_)),
+      viewAt_(other.viewAt_) {
   other.fd_ = -1;
+  other.viewed_ = false;
 }
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    viewed_ = other.viewed_;
+    view_ = std::move(other.view_);
+    viewAt_ = other.viewAt_;
     other.fd_ = -1;
+    other.viewed_ = false;
   }
   return *this;
 }
@@ -111,14 +135,12 @@ IoError DosFile::Open(const std::string& name, Mode mode) {
       break;
   }
   const std::string found = FindFileName(name);
-  do {
-    fd_ = ::open(found.c_str(), flags, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return DosErrorForName(errno, name, mode == Mode::Create);
-  struct stat st;
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (mode != Mode::Create) viewed_ = FinishInterruptedSave(found, BaseOf(name), view_);
+  fd_ = OpenRegularFile(found, flags);
+  if (fd_ < 0) {
+    const int err = errno;
     Close();
-    return DosAccessDenied;
+    return DosErrorForName(err, name, mode == Mode::Create);
   }
   return DosOk;
 }
@@ -127,12 +149,15 @@ IoError DosFile::Read(void* data, std::size_t size, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return DosFileNotOpen;
   auto* p = static_cast<char*>(data);
+  if (viewed_) {
+    got = std::min(size, view_.size() - std::min(viewAt_, view_.size()));
+    std::copy_n(view_.begin() + static_cast<std::ptrdiff_t>(viewAt_), got, p);
+    viewAt_ += got;
+    return DosOk;
+  }
   while (got < size) {
-    const ssize_t n = ::read(fd_, p + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno);
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(fd_, p + got, size - got); });
+    if (n < 0) return DosErrorFromErrno(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -144,11 +169,8 @@ IoError DosFile::Write(const void* data, std::size_t size) {
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::write(fd_, p + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, true);
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return ::write(fd_, p + done, size - done); });
+    if (n < 0) return DosErrorFromErrno(errno, true);
     if (n == 0) return DosDiskWriteError;
     done += static_cast<std::size_t>(n);
   }
@@ -157,6 +179,10 @@ IoError DosFile::Write(const void* data, std::size_t size) {
 
 IoError DosFile::Seek(std::uint64_t offset) {
   if (fd_ < 0) return DosFileNotOpen;
+  if (viewed_) {
+    viewAt_ = static_cast<std::size_t>(offset);
+    return DosOk;
+  }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
   return DosOk;
 }
@@ -164,15 +190,21 @@ IoError DosFile::Seek(std::uint64_t offset) {
 IoError DosFile::Size(std::uint64_t& size) {
   size = 0;
   if (fd_ < 0) return DosFileNotOpen;
+  if (viewed_) {
+    size = view_.size();
+    return DosOk;
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   size = static_cast<std::uint64_t>(st.st_size);
   return DosOk;
 }
 
-IoError DosFile::Status(struct stat& st) {
+IoError DosFile::Status(FileStamp& stamp) {
   if (fd_ < 0) return DosFileNotOpen;
+  struct stat st;
   if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  StampFrom(st, stamp);
   return DosOk;
 }
 
@@ -182,6 +214,9 @@ void DosFile::Adopt(int fd) {
 }
 
 IoError DosFile::Close() {
+  viewed_ = false;
+  view_.clear();
+  viewAt_ = 0;
   if (fd_ < 0) return DosOk;
   const int rc = ::close(fd_);
   fd_ = -1;
@@ -212,16 +247,13 @@ IoError ReplaceFileContents(const std::string& name, std::span<const std::uint8_
 
 IoError AppendFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
   const std::string found = FindFileName(name);
-  int fd;
-  do {
-    fd = ::open(found.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenRegularFile(found, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return DosErrorForName(errno, name, true);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n =
+        RetryOnInterrupt([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
       return DosErrorFromErrno(err, true);

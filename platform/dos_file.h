@@ -2,13 +2,12 @@
 // error number that the message layer knows how to word.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/io_error.h"
 
 namespace festra {
@@ -21,6 +20,13 @@ namespace festra {
 [[nodiscard]] IoError DosErrorForName(int err, const std::string& name, bool writing = false);
 
 // Names are looked up whatever their letter case (FindFileName).
+
+// Opens `path` for data (open(2) flags) only when it is a regular file:
+// without waiting (a FIFO), without becoming the controlling terminal (a
+// terminal device), and then with O_NONBLOCK cleared again. The descriptor, or
+// -1 with errno set (EACCES for anything but a regular file, which is then
+// closed before any read or write).
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
 
 // 0 when the name can be looked up, else the DOS error (2 or 3 when absent).
 [[nodiscard]] IoError FileAttributes(const std::string& name);
@@ -36,7 +42,10 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
 
-  // Create makes a new empty file or truncates an existing one.
+  // Create makes a new empty file or truncates an existing one. Only a
+  // regular file opens; anything else is access denied. Read and ReadWrite
+  // first complete an interrupted save of the file (platform/save_journal.h);
+  // where that cannot be done, the file reads as that save leaves it.
   [[nodiscard]] IoError Open(const std::string& name, Mode mode);
   // Reads up to `size` bytes; `got` tells how many came (fewer at the end).
   [[nodiscard]] IoError Read(void* data, std::size_t size, std::size_t& got);
@@ -45,14 +54,18 @@ class DosFile {
   [[nodiscard]] IoError Size(std::uint64_t& size);
   // Not [[nodiscard]]: after a read a failed close loses nothing.
   IoError Close();
-  // The open file's status (fstat).
-  [[nodiscard]] IoError Status(struct stat& st);
+  // The open file's identity, size and modification time into the stamp.
+  [[nodiscard]] IoError Status(FileStamp& stamp);
   bool IsOpen() const { return fd_ >= 0; }
   // Takes over an open descriptor, closing what it held.
   void Adopt(int fd);
 
  private:
   int fd_ = -1;
+  // The file as an interrupted save leaves it, when that is what it reads.
+  bool viewed_ = false;
+  std::vector<std::uint8_t> view_;
+  std::size_t viewAt_ = 0;
 };
 
 // The whole file, or its first `limit` bytes.

@@ -69,14 +69,14 @@ FileLock::~FileLock() {
   Release();
 }
 
-bool FileLock::Acquire(const std::string& name, pid_t& holder) {
+bool FileLock::Acquire(const std::string& name, int& holder) {
   Release();
   holder = 0;
   const std::string found = FindFileName(name);
   // Another session's atomic save may swap the file between the open and the
   // lock: the lock counts only when the name still reaches the locked file.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(found.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(found.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return true;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

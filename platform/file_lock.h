@@ -2,8 +2,6 @@
 // working copy of a data file: the second one is told which process has it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
@@ -21,7 +19,7 @@ class FileLock {
   // (no such file, no write permission, no locks on that file system): there
   // is then nobody to keep out. False when another process holds it; `holder`
   // is its process id (0 when it could not be told).
-  bool Acquire(const std::string& name, pid_t& holder);
+  bool Acquire(const std::string& name, int& holder);
   void Release();
   bool Held() const { return fd_ >= 0; }
 

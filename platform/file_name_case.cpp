@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/posix_helpers.h"
+
 namespace festra {
 
 namespace {
@@ -25,9 +27,8 @@ std::string FindFileName(const std::string& name) {
   struct stat st;
   if (::lstat(name.c_str(), &st) == 0) return name;
   const auto slash = name.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : name.substr(0, slash));
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::string dir = DirectoryOf(name);
+  const std::string base = BaseOf(name);
   if (base.empty()) return name;
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return name;

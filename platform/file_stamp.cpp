@@ -8,6 +8,8 @@
 
 #include "platform/dos_file.h"
 #include "platform/file_name_case.h"
+#include "platform/posix_helpers.h"
+#include "platform/stat_stamp.h"
 
 namespace festra {
 
@@ -20,25 +22,6 @@ void StampFrom(const struct stat& st, FileStamp& stamp) {
   stamp.ModifiedSeconds = st.st_mtim.tv_sec;
   stamp.ModifiedNanoseconds = st.st_mtim.tv_nsec;
 }
-
-namespace {
-
-// Reads up to `size` bytes from offset 0; the count read, or -1.
-ssize_t ReadHead(int fd, std::uint8_t* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-}  // namespace
 
 std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
   std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
@@ -66,8 +49,7 @@ IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
   }
   out.resize(got);
   // The stamp comes from the file the bytes came from, not from the name again.
-  struct stat st;
-  if (file.Status(st) == DosOk) StampFrom(st, stamp);
+  (void)file.Status(stamp);
   stamp.Length = got;
   stamp.Digest = ContentDigest(out);
   return DosOk;
@@ -76,9 +58,7 @@ IoError ReadFileStamped(const std::string& name, std::vector<std::uint8_t>& out,
 IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileStamp& stamp) {
   stamp = FileStamp{};
   stamp.Taken = true;
-  struct stat st;
-  if (const auto err = file.Status(st)) return err;
-  StampFrom(st, stamp);
+  if (const auto err = file.Status(stamp)) return err;
   stamp.Length = loaded.size();
   stamp.Digest = ContentDigest(loaded);
   return DosOk;
@@ -86,7 +66,8 @@ IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileS
 
 FileState CheckFileStamp(const std::string& name, const FileStamp& stamp) {
   const std::string found = FindFileName(name);
-  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
   if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Changed;
   struct stat st;
   FileState state = FileState::Changed;
@@ -97,8 +78,8 @@ FileState CheckFileStamp(const std::string& name, const FileStamp& stamp) {
         now.ModifiedSeconds == stamp.ModifiedSeconds &&
         now.ModifiedNanoseconds == stamp.ModifiedNanoseconds) {
       // A change within one tick of the clock shows only in the bytes.
-      std::vector<std::uint8_t> head(stamp.Length);
-      if (ReadHead(fd, head.data(), head.size()) == static_cast<ssize_t>(stamp.Length) &&
+      std::vector<std::uint8_t> head;
+      if (ReadAllAt(fd, head, 0, stamp.Length) == 0 && head.size() == stamp.Length &&
           ContentDigest(head) == stamp.Digest)
         state = FileState::AsLoaded;
     }

@@ -2,8 +2,6 @@
 // another program (another festra, the swapper) has changed the file since.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,10 +40,6 @@ enum class FileState {
   Changed,
   Missing,  // it was there when loaded and is gone now
 };
-
-// Fills the file's identity, size and modification time from `st` and marks
-// the stamp taken and the file there; the content fields are left alone.
-void StampFrom(const struct stat& st, FileStamp& stamp);
 
 // Stamps an open file from which `loaded` has just been read from its start.
 IoError StampOpenFile(DosFile& file, std::span<const std::uint8_t> loaded, FileStamp& stamp);

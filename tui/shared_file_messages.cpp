@@ -5,7 +5,7 @@
 namespace festra {
 
 bool LockForDialog(FileLock& lock, const std::string& fileName) {
-  pid_t holder = 0;
+  int holder = 0;
   if (lock.Acquire(fileName, holder)) return true;
   ShowMessage(holder > 0 ? fileName + " is in use by process " + std::to_string(holder) + "!"
                          : fileName + " is in use by another festra!");
@@ -14,6 +14,23 @@ bool LockForDialog(FileLock& lock, const std::string& fileName) {
 
 void ShowFileChanged(const std::string& fileName) {
   ShowMessage(fileName + " was changed elsewhere! Not saved, loaded again.");
+}
+
+std::string SaveNoticeText(const SaveNotice& notice) {
+  switch (notice.What) {
+    case SaveNotice::Kind::Finished:
+      return "An interrupted save of " + notice.File + " was finished.";
+    case SaveNotice::Kind::NotFinished:
+      return "An interrupted save of " + notice.File + " could not be finished!";
+    case SaveNotice::Kind::ChangedDuringSave:
+      break;
+  }
+  const std::string changed = notice.File + " was changed elsewhere during the save! ";
+  return changed + (notice.KeptAs.empty() ? "That change is lost." : "Kept as " + notice.KeptAs);
+}
+
+void ShowSaveNotice(const SaveNotice& notice) {
+  ShowMessage(SaveNoticeText(notice));
 }
 
 }  // namespace festra

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_lock.h"
+#include "platform/save_notice.h"
 
 namespace festra {
 
@@ -15,5 +16,12 @@ bool LockForDialog(FileLock& lock, const std::string& fileName);
 
 // "FESTRA.SWP was changed elsewhere! Not saved, loaded again."
 void ShowFileChanged(const std::string& fileName);
+
+// What the file layer tells of a save: "An interrupted save of FESTRA.DAT was
+// finished.", "... could not be finished!", or "FESTRA.SWP was changed
+// elsewhere during the save! Kept as FESTRA.SWP.other".
+std::string SaveNoticeText(const SaveNotice& notice);
+// The same in a message box: the receiver of the full-screen program.
+void ShowSaveNotice(const SaveNotice& notice);
 
 }  // namespace festra

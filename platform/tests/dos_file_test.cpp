@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
@@ -116,6 +118,36 @@ TEST(DosErrors, ErrnoMapping) {
   EXPECT_EQ(DosErrorFromErrno(EROFS), DosWriteProtected);
   EXPECT_EQ(DosErrorFromErrno(ENOSPC, true), DosDiskWriteError);
   EXPECT_EQ(DosErrorFromErrno(EIO, false), DosDiskReadError);
+}
+
+// A FIFO or a device by a data file's name opens at once and is refused
+// before anything reads or writes it: nothing waits for a writer that never
+// comes, and a terminal does not become the controlling one.
+TEST_F(DosFileTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(::mkfifo(Path("FESTRA.INI").c_str(), 0644), 0);
+  fs::create_directory(Path("FESTRA.DAT"));
+  for (const char* name : {"FESTRA.INI", "FESTRA.DAT", "/dev/null", "/dev/tty"}) {
+    SCOPED_TRACE(name);
+    const std::string path = name[0] == '/' ? std::string(name) : Path(name);
+    for (const auto mode : {DosFile::Mode::Read, DosFile::Mode::ReadWrite, DosFile::Mode::Create}) {
+      DosFile f;
+      const IoError err = f.Open(path, mode);
+      // /dev/tty is missing without a controlling terminal.
+      if (std::string(name) == "/dev/tty" && err == DosDriveNotReady) continue;
+      EXPECT_EQ(err, DosAccessDenied);
+      EXPECT_FALSE(f.IsOpen());
+    }
+  }
+  const std::uint8_t one[] = {1};
+  EXPECT_EQ(AppendFileBytes(Path("FESTRA.INI"), one), DosAccessDenied);
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ReadFileBytes(Path("FESTRA.INI"), out), DosAccessDenied);
+  // A regular file is left blocking as ever.
+  std::ofstream(Path("plain")) << "x";
+  const int fd = OpenRegularFile(Path("plain"), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(fd);
 }
 
 }  // namespace

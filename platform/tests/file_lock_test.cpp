@@ -31,7 +31,7 @@ TEST_F(FileLockTest, TheSecondSessionIsToldWhichProcessHoldsIt) {
   const pid_t child = ::fork();
   if (child == 0) {
     FileLock lock;
-    pid_t holder = 0;
+    int holder = 0;
     const bool held = lock.Acquire(file_, holder) && lock.Held();
     (void)!::write(ready[1], held ? "y" : "n", 1);
     char c;
@@ -42,7 +42,7 @@ TEST_F(FileLockTest, TheSecondSessionIsToldWhichProcessHoldsIt) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
   FileLock lock;
-  pid_t holder = 0;
+  int holder = 0;
   EXPECT_FALSE(lock.Acquire(file_, holder));
   EXPECT_EQ(holder, child);
   EXPECT_FALSE(lock.Held());
@@ -60,7 +60,7 @@ TEST_F(FileLockTest, TheSecondSessionIsToldWhichProcessHoldsIt) {
 // that a second session still finds the file locked.
 TEST_F(FileLockTest, TheLockMovesWithTheFileThroughAnAtomicSave) {
   FileLock mine;
-  pid_t holder = 0;
+  int holder = 0;
   ASSERT_TRUE(mine.Acquire(file_, holder));
   struct stat before, after;
   ::stat(file_.c_str(), &before);
@@ -78,7 +78,7 @@ TEST_F(FileLockTest, TheLockMovesWithTheFileThroughAnAtomicSave) {
 
 TEST_F(FileLockTest, NothingToLockKeepsNobodyOut) {
   FileLock lock;
-  pid_t holder = 1;
+  int holder = 1;
   EXPECT_TRUE(lock.Acquire((scratch_.Path() / "absent").string(), holder));
   EXPECT_FALSE(lock.Held());
   EXPECT_EQ(holder, 0);

@@ -5,22 +5,28 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
+#include "platform/save_journal.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
@@ -49,7 +55,8 @@ struct stat Stat(const fs::path& p) {
 std::vector<std::string> Leftovers(const fs::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".festra-save-") != std::string::npos)
+    if (e.path().filename().string().find(".festra-save-") != std::string::npos ||
+        e.path().filename().string().find(".festra-journal") != std::string::npos)
       out.push_back(e.path().filename().string());
   return out;
 }
@@ -341,6 +348,214 @@ TEST_F(RewriteTest, SpecialFilesAndLinkLoopsAreRefused) {
   EXPECT_EQ(RewriteFile(P("FESTRA.DAT"), B("x"), TailRule::Cut).Error, DosAccessDenied);
   EXPECT_EQ(RewriteFile(P("loop1"), B("x"), TailRule::Cut).Error, DosPathNotFound);
   EXPECT_EQ(RewriteFile(P("none/FESTRA.INI"), B("x"), TailRule::Cut).Error, DosPathNotFound);
+}
+
+// FESTRA.INI of 1 MB whose bytes behind the record are all hole: the size
+// stays, on both paths, and nothing is written into the hole.
+TEST_F(RewriteTest, ATailThatIsAllHoleKeepsTheSize) {
+  constexpr off_t Size = off_t{1} << 20;
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "in place" : "replaced");
+    const fs::path f = P("FESTRA.INI");
+    fs::remove(f);
+    fs::remove(P("link"));
+    WriteBytes(f, Bytes(300, 'o'));
+    fs::resize_file(f, Size);
+    if (linked) fs::create_hard_link(f, P("link"));
+    const RewriteResult r = RewriteFile(f, Bytes(300, 'n'), TailRule::Keep);
+    ASSERT_EQ(r.Error, DosOk);
+    EXPECT_EQ(r.InPlace, linked);
+    const struct stat st = Stat(f);
+    EXPECT_EQ(st.st_size, Size);
+    EXPECT_LT(st.st_blocks * 512, 64 * 1024);
+    Bytes expected(Size, 0);
+    std::fill_n(expected.begin(), 300, 'n');
+    EXPECT_EQ(ReadBytes(f), expected);
+  }
+}
+
+// Stamps against what the user can and cannot see of another program's work.
+TEST_F(RewriteTest, StampsTellAChangeOnlyWhereOneCanBeLost) {
+  const fs::path f = P("FESTRA.INI");
+  Bytes file(400, 't');
+  std::fill_n(file.begin(), 300, 'c');
+  WriteBytes(f, file);
+  HandToOtherUser(f);
+  Bytes loaded;
+  FileStamp stamp;
+  ASSERT_EQ(ReadFileStamped(f, loaded, 300, stamp), DosOk);
+  // A byte changed behind the stamped record, with the same size, inode and
+  // time: nothing of it is lost, since a save keeps the bytes behind the
+  // record as they are now.
+  {
+    const struct stat st = Stat(f);
+    const int fd = ::open(f.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "T", 1, 350), 1);
+    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, f.c_str(), times, 0);
+  }
+  EXPECT_EQ(CheckFileStamp(f, stamp), FileState::AsLoaded);
+  const RewriteResult r = RewriteFile(f, Bytes(300, 'n'), TailRule::Keep, &stamp);
+  ASSERT_EQ(r.Error, DosOk);
+  ASSERT_FALSE(r.Changed);
+  EXPECT_EQ(ReadBytes(f)[350], 'T');
+  // A file made unreadable to the user after the load is another program's
+  // doing, not a file that has gone.
+  HandToOtherUser(f);
+  ASSERT_EQ(::chmod(f.c_str(), 0644), 0);
+  const int code = AsOtherUser([&] {
+    Bytes again;
+    FileStamp mine;
+    if (ReadFileStamped(f, again, 300, mine)) return 1;
+    if (::chmod(f.c_str(), 0) != 0) return 2;
+    return CheckFileStamp(f, mine) == FileState::Changed ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// Another program (the swapper, which holds FESTRA.SWP open) writes the file
+// at the moments a save is most exposed: when the in-place save's journal
+// appears (just before the first byte) and when the replacement gets its name
+// (just before the rename). Its change is never lost without a word: the save
+// is refused, or the change is kept beside the file under the name the notice
+// gives, or it comes after the save (on the saved content, or on the replaced
+// file that the other program still holds). In place one moment stays open:
+// a write that lands between the last look and festra's own first byte is
+// written over, as with any writer that cannot lock the other program out.
+TEST_F(RewriteTest, AnOutsideChangeDuringTheSaveIsNeverLostUntold) {
+  const fs::path f = P("FESTRA.SWP");
+  const Bytes loadedContent = B("loaded content, twenty-four");
+  const Bytes theirs = B("the swapper's LastCopied");
+  Bytes theirsOverLoaded = loadedContent;
+  std::copy(theirs.begin(), theirs.end(), theirsOverLoaded.begin());
+  for (const bool linked : {false, true}) {
+    int refused = 0, keptBeside = 0, afterwards = 0, overwritten = 0;
+    for (int i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::string(linked ? "in place" : "replaced") + " try " + std::to_string(i));
+      for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+      WriteBytes(f, loadedContent);
+      if (linked) fs::create_hard_link(f, P("link"));
+      Bytes loaded;
+      FileStamp stamp;
+      ASSERT_EQ(ReadFileStamped(f, loaded, 300, stamp), DosOk);
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+      const int held = ::open(f.c_str(), O_WRONLY);
+      int when[2];
+      ASSERT_EQ(::pipe(when), 0);
+      const pid_t other = ::fork();
+      if (other == 0) {
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+          const ssize_t n = ::read(watch, buf, sizeof buf);
+          if (n <= 0) ::_exit(1);
+          for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            const std::string name = e->len > 0 ? e->name : "";
+            if (name.find("festra-journal") != std::string::npos ||
+                name.find("festra-save") != std::string::npos) {
+              (void)!::pwrite(held, theirs.data(), theirs.size(), 0);
+              timespec wrote;
+              ::clock_gettime(CLOCK_MONOTONIC, &wrote);
+              (void)!::write(when[1], &wrote, sizeof wrote);
+              ::_exit(0);
+            }
+            p += sizeof(inotify_event) + e->len;
+          }
+        }
+      }
+      ::close(watch);
+      ::close(held);
+      const RewriteResult r = RewriteFile(f, B("festra's edit"), TailRule::Cut, &stamp);
+      timespec saved;
+      ::clock_gettime(CLOCK_MONOTONIC, &saved);
+      int status = 0;
+      ::waitpid(other, &status, 0);
+      timespec wrote{};
+      ASSERT_EQ(::read(when[0], &wrote, sizeof wrote), static_cast<ssize_t>(sizeof wrote));
+      ::close(when[0]);
+      ::close(when[1]);
+      const bool duringTheSave = wrote.tv_sec < saved.tv_sec ||
+                                 (wrote.tv_sec == saved.tv_sec && wrote.tv_nsec < saved.tv_nsec);
+      ASSERT_EQ(r.Error, DosOk);
+      const Bytes now = ReadBytes(f);
+      if (r.Changed) {
+        ++refused;
+        EXPECT_EQ(now, theirsOverLoaded);
+      } else if (r.ChangedDuring) {
+        ++keptBeside;
+        EXPECT_EQ(now, B("festra's edit"));
+        EXPECT_EQ(r.KeptElsewhere, f.string() + ".other");
+        EXPECT_EQ(ReadBytes(r.KeptElsewhere), theirsOverLoaded);
+      } else if (linked && duringTheSave && now == B("festra's edit")) {
+        ++overwritten;
+      } else {
+        // On the saved content (in place), or on the replaced file after the
+        // save was over.
+        ++afterwards;
+        EXPECT_TRUE(linked || !duringTheSave) << "the change went with the old file, untold";
+        EXPECT_EQ(now, linked ? theirs : B("festra's edit"));
+      }
+    }
+    std::cout << "[ FIGURES  ] " << (linked ? "in place" : "replaced") << ": " << refused
+              << " refused, " << keptBeside << " kept beside, " << afterwards
+              << " written after the save, " << overwritten
+              << " overwritten in the moment before the first byte\n";
+    EXPECT_GT(linked ? refused : keptBeside, 0);
+  }
+}
+
+// A directory that keeps every entry (chattr +a): the save is written in
+// place and leaves no file there that could never be removed.
+TEST_F(RewriteTest, AnAppendOnlyDirectoryGetsNoTemporaryFile) {
+  const fs::path data = P("data");
+  fs::create_directory(data);
+  WriteBytes(data / "FESTRA.INI", B("old config"));
+  const int dfd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+  int flags = 0;
+  if (::ioctl(dfd, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no file attributes here";
+  flags |= FS_APPEND_FL;
+  if (::ioctl(dfd, FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "no append-only here";
+  const RewriteResult r = RewriteFile(data / "FESTRA.INI", B("new config"), TailRule::Cut);
+  const std::vector<std::string> left = Leftovers(data);
+  flags &= ~FS_APPEND_FL;
+  ::ioctl(dfd, FS_IOC_SETFLAGS, &flags);
+  ::close(dfd);
+  ASSERT_EQ(r.Error, DosOk);
+  EXPECT_TRUE(r.InPlace);
+  EXPECT_EQ(ReadBytes(data / "FESTRA.INI"), B("new config"));
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(data / JournalNameBeside("FESTRA.INI")));
+}
+
+// Root saving in a directory that the BBS account can write: a link the
+// account planted there leads nowhere festra would not go by itself.
+TEST_F(RewriteTest, LinksOfOtherUsersAreFollowedAsTheKernelWould) {
+  ASSERT_EQ(::geteuid(), 0u) << "this test saves as root through another user's links";
+  fs::create_directory(P("elsewhere"));
+  WriteBytes(P("elsewhere/target"), B("not festra's"));
+  // In a sticky directory that everyone may write, another user's link to
+  // an existing file is not followed.
+  fs::create_directory(P("shared"));
+  ::chmod(P("shared").c_str(), 01777);
+  fs::create_symlink(P("elsewhere/target"), P("shared/FESTRA.INI"));
+  HandToOtherUser(P("shared/FESTRA.INI"));
+  EXPECT_EQ(RewriteFile(P("shared/FESTRA.INI"), B("x"), TailRule::Cut).Error, DosAccessDenied);
+  EXPECT_EQ(ReadBytes(P("elsewhere/target")), B("not festra's"));
+  // Anywhere, another user's dangling link makes no new file.
+  fs::create_directory(P("bbs"));
+  fs::create_symlink(P("elsewhere/made"), P("bbs/FESTRA.INI"));
+  HandToOtherUser(P("bbs/FESTRA.INI"));
+  EXPECT_EQ(RewriteFile(P("bbs/FESTRA.INI"), B("x"), TailRule::Cut).Error, DosAccessDenied);
+  EXPECT_FALSE(fs::exists(P("elsewhere/made")));
+  // The user's own dangling link still makes the file it names.
+  fs::create_symlink(P("elsewhere/mine"), P("bbs/FESTRA.SWP"));
+  EXPECT_EQ(RewriteFile(P("bbs/FESTRA.SWP"), B("x"), TailRule::Cut).Error, DosOk);
+  EXPECT_EQ(ReadBytes(P("elsewhere/mine")), B("x"));
+  // And another user's link to an existing file outside a shared sticky
+  // directory is followed, as the kernel does.
+  EXPECT_EQ(ResolveRealFile(P("bbs/FESTRA.INI")).Refused, false);
 }
 
 }  // namespace

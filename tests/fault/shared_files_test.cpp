@@ -219,8 +219,13 @@ TEST_F(SharedFiles, EverySaveKeepsOwnerModeAndWorksWithoutAWritableDirectory) {
       WriteBytes(second, changed);
       ::chmod(first.c_str(), 0644);
       ::chmod(second.c_str(), 0644);
+      const fs::path state = fs::path(dir_) / "state";
+      fs::create_directories(state);
+      ::chown(state.c_str(), BbsUser + 1, BbsGroup);
       const pid_t pid = ::fork();
       if (pid == 0) {
+        // The sysop's save journals, where the data directory is not theirs to write.
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         if (asSysop &&
             (::setgroups(0, nullptr) != 0 || ::setgid(BbsGroup) != 0 || ::setuid(BbsUser + 1) != 0))
           ::_exit(99);

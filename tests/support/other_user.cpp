@@ -3,10 +3,13 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace festra::testing {
 
@@ -45,6 +48,12 @@ bool BecomeOtherUser() {
   if (!Root()) return true;
   const uid_t uid = OtherUid();
   const gid_t gid = OtherGid();
+  // The user has no home: its festra keeps its save journals in a state
+  // directory of its own.
+  const std::string state = "/tmp/festra-test-state-" + std::to_string(uid);
+  ::mkdir(state.c_str(), 0700);
+  if (::chown(state.c_str(), uid, gid) != 0 || ::setenv("XDG_STATE_HOME", state.c_str(), 1) != 0)
+    return false;
   if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return false;
   // Root's rights are gone for good: they cannot even be taken back.
   return ::setuid(0) != 0 && ::geteuid() == uid;

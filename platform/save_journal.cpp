@@ -1,0 +1,339 @@
+#include "platform/save_journal.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "platform/file_name_case.h"
+#include "platform/file_stamp.h"
+#include "platform/posix_helpers.h"
+#include "platform/real_file.h"
+#include "platform/save_notice.h"
+#include "platform/signal_hold.h"
+
+namespace festra {
+
+namespace {
+
+// The layout: the magic, then little-endian 64-bit device, inode, length the
+// file is to have and size of the content; the content; the digest of all
+// that before it.
+constexpr std::array<char, 8> Magic = {'F', 'e', 's', 't', 'r', 'a', 'J', '1'};
+constexpr std::size_t HeaderSize = 8 + 4 * 8;
+constexpr std::size_t JournalMax = std::size_t{16} << 20;
+
+void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint64_t Get64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+struct Journal {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::uint64_t Length = 0;
+  std::vector<std::uint8_t> Content;
+};
+
+std::vector<std::uint8_t> Encode(const Journal& j) {
+  std::vector<std::uint8_t> out(Magic.begin(), Magic.end());
+  out.reserve(HeaderSize + j.Content.size() + 8);
+  Put64(out, j.Device);
+  Put64(out, j.Inode);
+  Put64(out, j.Length);
+  Put64(out, j.Content.size());
+  out.insert(out.end(), j.Content.begin(), j.Content.end());
+  Put64(out, ContentDigest(out));
+  return out;
+}
+
+// False when the bytes are not one whole journal.
+bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
+  if (in.size() < HeaderSize + 8 || !std::equal(Magic.begin(), Magic.end(), in.begin()))
+    return false;
+  const std::uint64_t size = Get64(in.data() + 32);
+  if (size != in.size() - HeaderSize - 8) return false;
+  const std::span<const std::uint8_t> covered(in.data(), in.size() - 8);
+  if (ContentDigest(covered) != Get64(in.data() + in.size() - 8)) return false;
+  j.Device = Get64(in.data() + 8);
+  j.Inode = Get64(in.data() + 16);
+  j.Length = Get64(in.data() + 24);
+  if (j.Length < size) return false;
+  j.Content.assign(in.begin() + HeaderSize, in.end() - 8);
+  return true;
+}
+
+std::string Hex(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string StateJournalName(std::uint64_t device, std::uint64_t inode) {
+  return JournalStateDirectory() + "/" + Hex(device) + "-" + Hex(inode) + ".journal";
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Makes the directory and those above it, for the user alone.
+int MakeDirectories(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  const std::string parent = DirectoryOf(dir);
+  if (parent != dir)
+    if (const int err = MakeDirectories(parent)) return err;
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// A journal is applied only when its owner could have written the file
+// itself: nobody else can make festra write a file through one.
+bool OwnerMayWrite(const struct stat& journal, const struct stat& file) {
+  if (journal.st_uid == 0 || journal.st_uid == ::geteuid()) return true;
+  if (journal.st_uid == file.st_uid && (file.st_mode & S_IWUSR) != 0) return true;
+  if (journal.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) return true;
+  return (file.st_mode & S_IWOTH) != 0;
+}
+
+// The journal's own file, made whole before it gets its name: O_TMPFILE
+// linked in once written and locked, so that nobody finds it half made. 0 or
+// the errno; EEXIST when the name is taken.
+int MakeJournal(const std::string& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
+                int& out) {
+  const std::string dir = DirectoryOf(path);
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    ::flock(fd, LOCK_EX);
+    int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        out = fd;
+        return 0;
+      }
+      err = errno;
+    }
+    ::close(fd);
+    // Without /proc the file is made under its name below.
+    if (err != ENOENT) return err;
+  }
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return errno;
+  ::flock(fd, LOCK_EX);
+  int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(path.c_str());
+    ::close(fd);
+    return err;
+  }
+  out = fd;
+  return 0;
+}
+
+// Reads a journal that is there; -1 when none is, else its descriptor (held
+// open, not locked) with `whole` telling whether it is a whole journal.
+int OpenJournal(const std::string& path, struct stat& st, Journal& j, bool& whole) {
+  const int fd = RetryOnInterrupt([&] {
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > JournalMax) {
+    ::close(fd);
+    return -1;
+  }
+  std::vector<std::uint8_t> bytes;
+  whole = ReadAllAt(fd, bytes, 0, static_cast<std::size_t>(st.st_size)) == 0 && Decode(bytes, j);
+  return fd;
+}
+
+// Still the file of that name, not yet removed by the save that made it.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held;
+  struct stat named;
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Removes a journal whose save is over; a journal that cannot be removed is
+// emptied, so that nobody applies it again.
+void RemoveJournal(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) {
+    SyncDirectory(DirectoryOf(path));
+    return;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// The file as the journal's save leaves it: the content, then the file's own
+// bytes up to the length.
+void ViewOf(const std::string& real, const Journal& j, std::vector<std::uint8_t>& view) {
+  view = j.Content;
+  if (j.Length <= view.size()) return;
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  std::vector<std::uint8_t> tail;
+  if (fd >= 0) {
+    (void)ReadAllAt(fd, tail, static_cast<std::int64_t>(view.size()),
+                    static_cast<std::size_t>(j.Length - view.size()));
+    ::close(fd);
+  }
+  view.insert(view.end(), tail.begin(), tail.end());
+  view.resize(static_cast<std::size_t>(j.Length), 0);
+}
+
+// Writes the journal's content into the file; true when the file is whole.
+bool Apply(const std::string& real, const struct stat& st, const Journal& j) {
+  SignalHold hold;
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(real.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0) return false;
+  struct stat now;
+  bool done = ::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+              WriteAllAt(fd, j.Content.data(), j.Content.size(), 0) == 0 &&
+              ::ftruncate(fd, static_cast<off_t>(j.Length)) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  return done;
+}
+
+std::set<std::pair<std::uint64_t, std::uint64_t>>& ToldNotFinished() {
+  static std::set<std::pair<std::uint64_t, std::uint64_t>> told;
+  return told;
+}
+
+}  // namespace
+
+std::string JournalNameBeside(const std::string& base) {
+  return "." + base + ".festra-journal";
+}
+
+std::string JournalStateDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/festra";
+  const char* home = std::getenv("HOME");
+  std::string dir = home != nullptr && home[0] == '/' ? home : "";
+  if (dir.empty()) {
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (pw != nullptr && pw->pw_dir != nullptr) dir = pw->pw_dir;
+  }
+  return dir + "/.local/state/festra";
+}
+
+SaveJournal::~SaveJournal() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uint8_t> bytes,
+                       std::uint64_t length) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  Journal j;
+  j.Device = static_cast<std::uint64_t>(st.st_dev);
+  j.Inode = static_cast<std::uint64_t>(st.st_ino);
+  j.Length = length;
+  j.Content.assign(bytes.begin(), bytes.end());
+  const std::vector<std::uint8_t> encoded = Encode(j);
+  const std::string dir = DirectoryOf(real);
+  int err = EACCES;
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+      !DirectoryKeepsEntries(dir)) {
+    path_ = dir + "/" + JournalNameBeside(BaseOf(real));
+    // As readable as the file: another user's festra has to complete it.
+    err = MakeJournal(path_, encoded, st.st_mode & 0666, fd_);
+  }
+  if (err != 0 && err != EEXIST) {
+    path_ = StateJournalName(j.Device, j.Inode);
+    err = MakeDirectories(DirectoryOf(path_));
+    if (err == 0) err = MakeJournal(path_, encoded, 0600, fd_);
+  }
+  if (err != 0) {
+    path_.clear();
+    return err == EEXIST ? EBUSY : err;
+  }
+  SyncDirectory(DirectoryOf(path_));
+  return 0;
+}
+
+void SaveJournal::Finish() {
+  if (fd_ < 0) return;
+  // Removed while still locked: nobody applies it once more.
+  RemoveJournal(path_);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool FinishInterruptedSave(const std::string& name, const std::string& shown,
+                           std::vector<std::uint8_t>& view) {
+  const std::string real = RealFileOf(FindFileName(name));
+  struct stat st;
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const auto key =
+      std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  for (const std::string& path : {DirectoryOf(real) + "/" + JournalNameBeside(BaseOf(real)),
+                                  StateJournalName(key.first, key.second)}) {
+    struct stat jst;
+    Journal j;
+    bool whole = false;
+    const int fd = OpenJournal(path, jst, j, whole);
+    if (fd < 0) continue;
+    const bool ours = whole && j.Device == key.first && j.Inode == key.second;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // A save is writing it now: the file is as its journal says.
+      if (ours) ViewOf(real, j, view);
+      ::close(fd);
+      if (ours) return true;
+      continue;
+    }
+    if (!StillNamed(fd, path)) {
+      ::close(fd);
+      continue;
+    }
+    if (!ours) {
+      // Cut short before the file was touched, or left by a file that was
+      // replaced since; an empty one is one that could not be removed.
+      if (jst.st_size > 0) RemoveJournal(path);
+      ::close(fd);
+      continue;
+    }
+    if (!OwnerMayWrite(jst, st)) {
+      ::close(fd);
+      continue;
+    }
+    if (Apply(real, st, j)) {
+      RemoveJournal(path);
+      ::close(fd);
+      TellSaveNotice({SaveNotice::Kind::Finished, shown, {}});
+      return false;
+    }
+    ::close(fd);
+    ViewOf(real, j, view);
+    if (ToldNotFinished().insert(key).second)
+      TellSaveNotice({SaveNotice::Kind::NotFinished, shown, {}});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace festra
