@@ -3,9 +3,11 @@
 //
 //   fault_save_driver KIND DIR FIRST SECOND [once]
 //
-// KIND is holidays, holiday-append, config, swap or printer. In DIR it saves the
-// content of the file FIRST, then that of SECOND, and again (holiday-append
-// appends the first record of SECOND each time instead). It writes "R" to
+// KIND is holidays, holiday-append, holiday-delete, config, swap or printer. In
+// DIR it saves the content of the file FIRST, then that of SECOND, and again
+// (holiday-append appends the first record of SECOND each time instead;
+// holiday-delete writes the content without its first record, as deleting
+// holiday 1 does). It writes "R" to
 // standard output when it starts saving and one "." after every save. With
 // "once" it saves SECOND one time and ends.
 #include <unistd.h>
@@ -45,6 +47,10 @@ void Save(const std::string& kind, const Bytes& content) {
     HolidayArray array;
     array.Bytes = content;
     SaveHolidays(array);
+  } else if (kind == "holiday-delete") {
+    HolidayArray array;
+    array.Bytes = content;
+    RemoveHoliday(array, 1);
   } else if (kind == "holiday-append") {
     // As the add dialog does: a full file is told.
     if (!AppendHoliday(DecodeHoliday(
