@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
+#include "platform/save_journal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -296,6 +298,44 @@ TEST_F(HolidayListingE2e, ErrorsNameTheFile) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("festra: FESTRA.DAT: ", 0), 0u) << run.err;
   EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+}
+
+// A FIFO by the name of FESTRA.DAT (anyone in a group-writable directory can
+// make one) does not hold the listing, nor a cron job that runs it: it ends
+// at once, as for any file it cannot use.
+TEST_F(HolidayListingE2e, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
+  fs::remove(dir_ / "FESTRA.DAT");
+  ASSERT_EQ(::mkfifo((dir_ / "FESTRA.DAT").c_str(), 0644), 0);
+  const Finished run = RunFestra(dir_, {"--list"});
+  EXPECT_EQ(run.code, 5);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "festra: FESTRA.DAT: File Access Denied! (DOS error 5)\n");
+}
+
+// A save in place that was stopped part way (its journal made, a part of the
+// new content written) is completed by the listing, which says so on standard
+// error and lists the saved holidays; the next listing has nothing to tell.
+TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
+  const fs::path file = dir_ / "FESTRA.DAT";
+  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
+  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
+  {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    SaveJournal journal;
+    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
+    ASSERT_EQ(::pwrite(fd, saved.data(), 640, 0), 640);
+    ::close(fd);
+  }
+  const Finished first = RunFestra(dir_, {"--list"});
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.err, "festra: An interrupted save of FESTRA.DAT was finished.\n");
+  EXPECT_EQ(testing::ReadBytes(file), saved);
+  const Finished again = RunFestra(dir_, {"--list"});
+  EXPECT_EQ(again.code, 0);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"FESTRA.DAT"});
 }
 
 // The full-screen program takes --directory and --year too: the files of the

@@ -2,6 +2,7 @@
 // from: the terminal is given back first, then "Runtime error N" follows on the
 // main screen and N is the exit code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -39,6 +40,22 @@ TEST(RuntimeStopE2e, TerminalIsGivenBackBeforeTheErrorLine) {
     ASSERT_NE(leave, std::string::npos);
     EXPECT_GT(out.find("Runtime error 5"), leave);
   }
+}
+
+// A FIFO named FESTRA.INI blocks nothing: start-up refuses it at once, as
+// the unusable file it is, and gives the terminal back.
+TEST(RuntimeStopE2e, AFifoInPlaceOfTheConfigurationStopsAtOnce) {
+  const testing::ScratchDir scratch;
+  const std::string dir = scratch.Path().string();
+  ASSERT_EQ(::mkfifo((dir + "/FESTRA.INI").c_str(), 0644), 0);
+  PtyOptions options;
+  options.workdir = dir;
+  PtySession s(options);
+  const ExitStatus status = s.WaitExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 5);
+  EXPECT_TRUE(s.CookedMode());
+  EXPECT_TRUE(s.ContainsText("Runtime error 5")) << s.ScreenText();
 }
 
 }  // namespace

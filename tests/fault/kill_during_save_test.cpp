@@ -1,6 +1,8 @@
 // SIGKILL at random moments while the real save functions rewrite a data
 // file: afterwards the file is always exactly the old or the new content, and
-// a temporary file that a kill left is gone after the next save.
+// a temporary file that a kill left is gone after the next save. In place (a
+// second hard link keeps the file from being replaced) the file is judged as
+// the next festra opens it, which completes a save that a kill stopped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,6 +21,7 @@
 
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
+#include "platform/dos_file.h"
 #include "print/printer_files.h"
 #include "tests/fault/fault_support.h"
 
@@ -33,6 +36,7 @@ struct KillRun {
   int torn = 0;       // files neither old nor new
   int leftovers = 0;  // temporary files that a kill left
   int kept = 0;       // of those, still there after the next save
+  int completed = 0;  // in place: saves that the next open completed
 };
 
 // Starts the driver, lets it save for a random while and kills it; gives the
@@ -91,7 +95,7 @@ Bytes Changed(Bytes bytes, std::size_t stride) {
 // `oldContent` and `newContent`; `good` tells whether what is on disk is whole.
 template <class Good>
 KillRun KillMany(const std::string& kind, const std::string& fileName, const Bytes& oldContent,
-                 const Bytes& newContent, int runs, Good good) {
+                 const Bytes& newContent, int runs, Good good, bool inPlace = false) {
   ScratchDir scratch;
   const std::string dir = scratch.Path() / "data";
   fs::create_directory(dir);
@@ -102,18 +106,30 @@ KillRun KillMany(const std::string& kind, const std::string& fileName, const Byt
   KillRun run;
   for (int i = 0; i < runs; ++i) {
     for (const auto& name : TemporaryFiles(dir)) fs::remove(fs::path(dir) / name);
+    fs::remove(dir + "/" + fileName);
+    fs::remove(dir + "/LINK");
     WriteBytes(dir + "/" + fileName, oldContent);
+    if (inPlace) fs::create_hard_link(dir + "/" + fileName, dir + "/LINK");
     run.saves +=
         SaveAndKill(kind, dir, scratch.Path() / "first", scratch.Path() / "second", random);
     ++run.kills;
-    const Bytes now = ReadBytes(dir + "/" + fileName);
+    Bytes now = ReadBytes(dir + "/" + fileName);
+    if (inPlace) {
+      // The next festra opens it.
+      Bytes opened;
+      EXPECT_EQ(ReadFileBytes(dir + "/" + fileName, opened), DosOk);
+      if (opened != now) ++run.completed;
+      now = opened;
+    }
     if (!good(now)) {
       ++run.torn;
       ADD_FAILURE() << fileName << " torn after kill " << i << ": " << now.size() << " bytes";
     }
     const auto left = TemporaryFiles(dir);
     run.leftovers += static_cast<int>(left.size());
-    if (!left.empty()) {
+    if (inPlace) {
+      EXPECT_EQ(left, std::vector<std::string>{}) << "after kill " << i;
+    } else if (!left.empty()) {
       // The next save of the file clears up after the killed one. It takes
       // the atomic path, as every save here does: the name gets a new file.
       struct stat was;
@@ -128,10 +144,11 @@ KillRun KillMany(const std::string& kind, const std::string& fileName, const Byt
       EXPECT_TRUE(good(ReadBytes(dir + "/" + fileName))) << fileName << " after the next save";
     }
   }
-  std::cout << "[ FIGURES  ] " << kind << ": " << run.kills << " kills, " << run.saves
-            << " saves completed, " << run.torn << " files torn, " << run.leftovers
-            << " temporary files left by the kills, " << run.kept
-            << " of them still there after the next save\n";
+  std::cout << "[ FIGURES  ] " << kind << (inPlace ? " in place" : "") << ": " << run.kills
+            << " kills, " << run.saves << " saves completed, " << run.torn << " files torn, "
+            << run.leftovers << " files left by the kills, " << run.kept
+            << " of them still there after the next save, " << run.completed
+            << " saves completed by the next open\n";
   return run;
 }
 
@@ -149,6 +166,26 @@ TEST(KillDuringSave, HolidayFileIsOldOrNew) {
   const Bytes newContent = Changed(oldContent, 7);
   const KillRun run = KillMany("holidays", "FESTRA.DAT", oldContent, newContent, Runs(),
                                [&](const Bytes& b) { return b == oldContent || b == newContent; });
+  EXPECT_GT(run.saves, 0);
+}
+
+TEST(KillDuringSave, HolidayFileWrittenInPlaceOpensOldOrNew) {
+  const Bytes oldContent = SampleHolidays();
+  const Bytes newContent = Changed(oldContent, 7);
+  const KillRun run = KillMany(
+      "holidays", "FESTRA.DAT", oldContent, newContent, Runs(),
+      [&](const Bytes& b) { return b == oldContent || b == newContent; }, true);
+  EXPECT_GT(run.saves, 0);
+}
+
+// Deleting the first holiday shortens the file: the kill that once tore it
+// most often lands at the truncate.
+TEST(KillDuringSave, HolidayDeleteInPlaceOpensOldOrNew) {
+  const Bytes oldContent = Changed(SampleHolidays(), 7);
+  const Bytes newContent(oldContent.begin() + HolidayRecordSize, oldContent.end());
+  const KillRun run = KillMany(
+      "holiday-delete", "FESTRA.DAT", oldContent, oldContent, Runs(),
+      [&](const Bytes& b) { return b == oldContent || b == newContent; }, true);
   EXPECT_GT(run.saves, 0);
 }
 
