@@ -149,6 +149,14 @@ int MakeJournal(const std::string& path, const std::vector<std::uint8_t>& bytes,
   return 0;
 }
 
+bool HeldByASave(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
 // Reads a journal that is there; -1 when none is, else its descriptor (held
 // open, not locked) with `whole` telling whether it is a whole journal.
 int OpenJournal(const std::string& path, struct stat& st, Journal& j, bool& whole) {
@@ -262,6 +270,10 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
     path_ = dir + "/" + JournalNameBeside(BaseOf(real));
     // As readable as the file: another user's festra has to complete it.
     err = MakeJournal(path_, encoded, st.st_mode & 0666, fd_);
+    // A save under way in another festra holds its journal locked; one that
+    // nobody holds and that the opening of the file left (another user's, a
+    // user who may not write the file) does not stop this save.
+    if (err == EEXIST && !HeldByASave(path_)) err = EACCES;
   }
   if (err != 0 && err != EEXIST) {
     path_ = StateJournalName(j.Device, j.Inode);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/file_rewrite.h"
 #include "platform/save_notice.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
@@ -182,6 +183,13 @@ TEST_F(SaveJournalTest, AJournalOfAUserWhoMayNotWriteTheFileIsNotApplied) {
   ASSERT_TRUE(fs::exists(Beside()));
   EXPECT_EQ(OpenAndRead(F()), old);
   EXPECT_EQ(ReadBytes(F()), old);
+  // Nor does it keep the file's own saves in place from being made.
+  fs::create_hard_link(F(), dir_ / "LINK");
+  const RewriteResult r = RewriteFile(F(), Bytes(256, 'n'), TailRule::Keep);
+  EXPECT_EQ(r.Error, DosOk);
+  EXPECT_FALSE(r.Changed);
+  EXPECT_TRUE(r.InPlace);
+  EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
 }
 
 // A sysop who may write the file but not its directory: the journal goes to
