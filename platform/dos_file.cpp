@@ -150,8 +150,9 @@ IoError DosFile::Read(void* data, std::size_t size, std::size_t& got) {
   if (fd_ < 0) return DosFileNotOpen;
   auto* p = static_cast<char*>(data);
   if (viewed_) {
-    got = std::min(size, view_.size() - std::min(viewAt_, view_.size()));
-    std::copy_n(view_.begin() + static_cast<std::ptrdiff_t>(viewAt_), got, p);
+    const std::size_t at = std::min(viewAt_, view_.size());
+    got = std::min(size, view_.size() - at);
+    std::copy_n(view_.begin() + static_cast<std::ptrdiff_t>(at), got, p);
     viewAt_ += got;
     return DosOk;
   }

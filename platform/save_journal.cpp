@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,11 +25,13 @@ namespace festra {
 
 namespace {
 
-// The layout: the magic, then little-endian 64-bit device, inode, length the
-// file is to have and size of the content; the content; the digest of all
-// that before it.
-constexpr std::array<char, 8> Magic = {'F', 'e', 's', 't', 'r', 'a', 'J', '1'};
-constexpr std::size_t HeaderSize = 8 + 4 * 8;
+// The layout: the magic, then little-endian 64-bit device, inode, the
+// file's birth time (seconds, nanoseconds; 0 where the file system keeps
+// none), the length the file is to have and the size of the content; the
+// content; the digest of all that before it. The birth time keeps a journal
+// from a file that got the inode once it was free again.
+constexpr std::array<char, 8> Magic = {'F', 'e', 's', 't', 'r', 'a', 'J', '2'};
+constexpr std::size_t HeaderSize = 8 + 6 * 8;
 constexpr std::size_t JournalMax = std::size_t{16} << 20;
 
 void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
@@ -41,9 +44,30 @@ std::uint64_t Get64(const std::uint8_t* p) {
   return v;
 }
 
-struct Journal {
+struct Identity {
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  std::uint64_t BornSeconds = 0;
+  std::uint64_t BornNanoseconds = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+// The identity of the open file `fd`, or of the file `name` names.
+bool IdentityOf(int fd, const char* name, Identity& id) {
+  struct statx sx {};
+  const int flags = name[0] == '\0' ? AT_EMPTY_PATH : 0;
+  if (::statx(fd, name, flags, STATX_INO | STATX_BTIME, &sx) != 0) return false;
+  id.Device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.Inode = sx.stx_ino;
+  if ((sx.stx_mask & STATX_BTIME) != 0) {
+    id.BornSeconds = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
+    id.BornNanoseconds = sx.stx_btime.tv_nsec;
+  }
+  return true;
+}
+
+struct Journal {
+  Identity File;
   std::uint64_t Length = 0;
   std::vector<std::uint8_t> Content;
 };
@@ -51,8 +75,10 @@ struct Journal {
 std::vector<std::uint8_t> Encode(const Journal& j) {
   std::vector<std::uint8_t> out(Magic.begin(), Magic.end());
   out.reserve(HeaderSize + j.Content.size() + 8);
-  Put64(out, j.Device);
-  Put64(out, j.Inode);
+  Put64(out, j.File.Device);
+  Put64(out, j.File.Inode);
+  Put64(out, j.File.BornSeconds);
+  Put64(out, j.File.BornNanoseconds);
   Put64(out, j.Length);
   Put64(out, j.Content.size());
   out.insert(out.end(), j.Content.begin(), j.Content.end());
@@ -64,15 +90,17 @@ std::vector<std::uint8_t> Encode(const Journal& j) {
 bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
   if (in.size() < HeaderSize + 8 || !std::equal(Magic.begin(), Magic.end(), in.begin()))
     return false;
-  const std::uint64_t size = Get64(in.data() + 32);
+  const std::uint64_t size = Get64(in.data() + 48);
   if (size != in.size() - HeaderSize - 8) return false;
   const std::span<const std::uint8_t> covered(in.data(), in.size() - 8);
   if (ContentDigest(covered) != Get64(in.data() + in.size() - 8)) return false;
-  j.Device = Get64(in.data() + 8);
-  j.Inode = Get64(in.data() + 16);
-  j.Length = Get64(in.data() + 24);
+  j.File.Device = Get64(in.data() + 8);
+  j.File.Inode = Get64(in.data() + 16);
+  j.File.BornSeconds = Get64(in.data() + 24);
+  j.File.BornNanoseconds = Get64(in.data() + 32);
+  j.Length = Get64(in.data() + 40);
   if (j.Length < size) return false;
-  j.Content.assign(in.begin() + HeaderSize, in.end() - 8);
+  j.Content.assign(in.begin() + static_cast<std::ptrdiff_t>(HeaderSize), in.end() - 8);
   return true;
 }
 
@@ -258,8 +286,7 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
   Journal j;
-  j.Device = static_cast<std::uint64_t>(st.st_dev);
-  j.Inode = static_cast<std::uint64_t>(st.st_ino);
+  if (!IdentityOf(fd, "", j.File)) return errno;
   j.Length = length;
   j.Content.assign(bytes.begin(), bytes.end());
   const std::vector<std::uint8_t> encoded = Encode(j);
@@ -276,7 +303,7 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
     if (err == EEXIST && !HeldByASave(path_)) err = EACCES;
   }
   if (err != 0 && err != EEXIST) {
-    path_ = StateJournalName(j.Device, j.Inode);
+    path_ = StateJournalName(j.File.Device, j.File.Inode);
     err = MakeDirectories(DirectoryOf(path_));
     if (err == 0) err = MakeJournal(path_, encoded, 0600, fd_);
   }
@@ -300,17 +327,19 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
                            std::vector<std::uint8_t>& view) {
   const std::string real = RealFileOf(FindFileName(name));
   struct stat st;
-  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const auto key =
-      std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  Identity id;
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !IdentityOf(AT_FDCWD, real.c_str(), id))
+    return false;
+  const auto key = std::pair{id.Device, id.Inode};
   for (const std::string& path : {DirectoryOf(real) + "/" + JournalNameBeside(BaseOf(real)),
-                                  StateJournalName(key.first, key.second)}) {
+                                  StateJournalName(id.Device, id.Inode)}) {
     struct stat jst;
     Journal j;
     bool whole = false;
     const int fd = OpenJournal(path, jst, j, whole);
     if (fd < 0) continue;
-    const bool ours = whole && j.Device == key.first && j.Inode == key.second;
+    const bool ours = whole && j.File == id;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       // A save is writing it now: the file is as its journal says.
       if (ours) ViewOf(real, j, view);
