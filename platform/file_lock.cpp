@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_name_case.h"
+#include "platform/posix_helpers.h"
 
 namespace festra {
 
@@ -30,11 +31,7 @@ bool SetLock(int fd, short type, off_t start, off_t length) {
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
-  int rc;
-  do {
-    rc = ::fcntl(fd, F_OFD_SETLK, &fl);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0;
+  return RetryOnInterrupt([&] { return ::fcntl(fd, F_OFD_SETLK, &fl); }) == 0;
 }
 
 // Locks the whole range on fd and keeps only this process's byte.
