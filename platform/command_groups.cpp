@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix_helpers.h"
+
 namespace festra {
 
 namespace {
@@ -24,8 +26,7 @@ constexpr int LookMs = 10;
 // commands); true when no process is left in it.
 bool GroupGone(pid_t pgid) {
   int status = 0;
-  pid_t got;
-  while ((got = ::waitpid(-pgid, &status, WNOHANG)) > 0 || (got < 0 && errno == EINTR)) {
+  while (RetryOnInterrupt([&] { return ::waitpid(-pgid, &status, WNOHANG); }) > 0) {
   }
   return ::kill(-pgid, 0) != 0 && errno == ESRCH;
 }

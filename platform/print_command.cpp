@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "core/cp437.h"
 #include "platform/command_groups.h"
 #include "platform/locale_text.h"
+#include "platform/posix_helpers.h"
 #include "platform/terminal_charset.h"
 
 extern char** environ;
@@ -33,12 +33,6 @@ constexpr int TermGraceMs = 1000;
 constexpr int KillGraceMs = 1000;
 // The exit status a shell gives a command it cannot run.
 constexpr int CannotRun = 127;
-
-void SleepMs(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
-}
 
 // The program adopts what its commands leave behind: a process whose parent
 // ends becomes the program's child instead of init's, so that it is reaped
@@ -133,13 +127,12 @@ bool PrintCommand::Start(const std::string& command, int input) {
 void PrintCommand::ReadErrors() {
   while (errFd_ >= 0) {
     char buf[512];
-    const ssize_t n = ::read(errFd_, buf, sizeof buf);
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(errFd_, buf, sizeof buf); });
     if (n > 0) {
       const std::size_t room = ErrorsKept - std::min(errors_.size(), ErrorsKept);
       errors_.append(buf, std::min(static_cast<std::size_t>(n), room));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
     ::close(errFd_);  // the end of its error output
     errFd_ = -1;
@@ -152,8 +145,7 @@ void PrintCommand::Reap() {
   // the first process, and those whose parent ended before them.
   for (;;) {
     int status = 0;
-    const pid_t got = ::waitpid(-pid_, &status, WNOHANG);
-    if (got < 0 && errno == EINTR) continue;
+    const pid_t got = RetryOnInterrupt([&] { return ::waitpid(-pid_, &status, WNOHANG); });
     if (got < 0 && !leaderEnded_) {
       // Someone else waited for the first process: nothing to tell.
       leaderEnded_ = true;
@@ -189,7 +181,7 @@ CommandEnd PrintCommand::Wait(int ms) {
       pollfd p{errFd_, POLLIN, 0};
       ::poll(&p, 1, slice);
     } else {
-      SleepMs(slice);
+      SleepMilliseconds(slice);
     }
   }
   ReadErrors();
@@ -217,8 +209,7 @@ void PrintCommand::Stop() {
   groupEnded_ = true;
   if (!leaderEnded_) {
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    RetryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); });
     leaderEnded_ = true;
     end_ = CommandEnd{CommandEnd::State::Signalled, SIGKILL, ""};
   }

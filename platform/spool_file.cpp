@@ -12,6 +12,7 @@
 
 #include "platform/exit_files.h"
 #include "platform/file_name_case.h"
+#include "platform/posix_helpers.h"
 
 namespace festra {
 
@@ -56,14 +57,18 @@ int OpenPrivate(std::string& path, int& exitSlot) {
   return fd;
 }
 
-int OpenExisting(const std::string& path, SpoolOpen& result) {
-  // O_PATH: the entry itself is looked at, nothing is opened through it.
+// Looks at the entry itself (O_PATH), opening nothing through it.
+bool LookAtEntry(const std::string& path, struct stat& seen) {
   const int probe = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (probe < 0) return -1;
-  struct stat seen;
+  if (probe < 0) return false;
   const bool looked = ::fstat(probe, &seen) == 0;
   ::close(probe);
-  if (!looked) return -1;
+  return looked;
+}
+
+int OpenExisting(const std::string& path, SpoolOpen& result) {
+  struct stat seen;
+  if (!LookAtEntry(path, seen)) return -1;
   if (S_ISDIR(seen.st_mode)) {
     errno = EISDIR;
     return -1;
@@ -72,22 +77,21 @@ int OpenExisting(const std::string& path, SpoolOpen& result) {
     result.Refused = true;
     return -1;
   }
-  // Without blocking and without becoming a controlling terminal, in case
-  // something else took its place meanwhile; that is refused too.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
+  // Something else may have taken its place meanwhile: that is refused too.
+  const int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat now;
+    if (err == EACCES && LookAtEntry(path, now) && !S_ISREG(now.st_mode)) result.Refused = true;
+    errno = err;
+    return -1;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != seen.st_dev ||
-      st.st_ino != seen.st_ino) {
+  if (::fstat(fd, &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) {
     ::close(fd);
     result.Refused = true;
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (::ftruncate(fd, 0) != 0) {
     const int err = errno;
     ::close(fd);
@@ -109,10 +113,10 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
   int fd = -1;
   int err = 0;
   for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-    do {
-      fd = ::open(result.Path.c_str(),
-                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    fd = RetryOnInterrupt([&] {
+      return ::open(result.Path.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    });
     if (fd >= 0) break;
     err = errno;
     if (err != EEXIST) break;

@@ -6,12 +6,12 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/posix_helpers.h"
 #include "platform/print_command.h"
 #include "platform/spool_file.h"
 
@@ -36,12 +36,6 @@ constexpr std::uint64_t CommandTakesJob = 65536;
 
 bool ValidPort(int port) {
   return port >= 0 && port <= 3;
-}
-
-void SleepMs(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
 }
 
 // The one place where the program deals with SIGPIPE: ignored for good, from
@@ -166,9 +160,7 @@ bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
     const bool create = set && where.rfind("/dev/", 0) != 0;
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
-    do {
-      d.Fd = ::open(where.c_str(), flags, 0666);
-    } while (d.Fd < 0 && errno == EINTR);
+    d.Fd = RetryOnInterrupt([&] { return ::open(where.c_str(), flags, 0666); });
     if (d.Fd < 0) {
       d.Missing = DeviceNotThere(where, set, errno);
     } else {
@@ -192,13 +184,13 @@ bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
 
 bool SystemPrinterPorts::Push(Destination& d) {
   while (!d.Pending.empty()) {
-    const ssize_t n = ::write(d.Fd, d.Pending.data(), d.Pending.size());
+    const ssize_t n =
+        RetryOnInterrupt([&] { return ::write(d.Fd, d.Pending.data(), d.Pending.size()); });
     if (n > 0) {
       d.Pending.erase(0, static_cast<std::size_t>(n));
       d.Took = true;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       int lpStatus = 0;
       if (d.kind == DestinationKind::Parallel && ::ioctl(d.Fd, LPGETSTATUS, &lpStatus) == 0) {
@@ -333,11 +325,10 @@ PortWait SystemPrinterPorts::Wait(bool serial, int port, bool all, int ms) {
   bool moved = d->Took || (before >= 0 && d->LastQueued >= 0 && before < d->LastQueued);
   if (ms > 0) {
     if (d->kind == DestinationKind::Parallel) {
-      SleepMs(ms);  // the parallel driver cannot be polled for room
+      SleepMilliseconds(ms);  // the parallel driver cannot be polled for room
     } else {
       pollfd p{d->Fd, POLLOUT, 0};
-      while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
-      }
+      RetryOnInterrupt([&] { return ::poll(&p, 1, ms); });
     }
   }
   if (!Push(*d)) return PortWait::Refused;
