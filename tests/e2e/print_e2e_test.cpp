@@ -15,7 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "config/config_record.h"
+#include "print/printer_files.h"
+#include "tests/support/other_user.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -323,6 +327,67 @@ TEST_F(PrintE2e, EndSignalEndsTheRunningPrintCommand) {
     for (int i = 0; i < 300 && !(gone = !GroupAlive(pid.Pid())); ++i) ::usleep(10000);
     EXPECT_TRUE(gone) << "the print command outlived festra";
     if (!gone) ::kill(-pid.Pid(), SIGKILL);
+  }
+}
+
+// The spool files of a job festra is printing for a user who may not write
+// the data directory: its own private ones in $TMPDIR.
+std::vector<fs::path> PrivateSpoolFiles(const fs::path& tmp) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(tmp))
+    if (entry.path().filename().string().rfind("festra-print-", 0) == 0)
+      found.push_back(entry.path());
+  return found;
+}
+
+// festra ended by a signal in the middle of a job that went to a private
+// spool file (the data directory may not be written): the file goes with it,
+// and the terminal is given back.
+TEST_F(PrintE2e, EndSignalRemovesThePrivateSpoolFile) {
+  WriteBigHolidayFile(dir_);
+  // What festra would otherwise make at its start and before the first job.
+  const ConfigBytes ini = EncodeConfigRecord(ConfigRecord{});
+  testing::WriteBytes(dir_ / "FESTRA.INI", {ini.begin(), ini.end()});
+  const auto dft = EncodePrinterSettings(DefaultPrinterSettings());
+  testing::WriteBytes(dir_ / "Printer.Dft", {dft.begin(), dft.end()});
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directory(tmp);
+  testing::HandToOtherUser(tmp);
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir_, readOnly);
+  struct Writable {  // for the scratch directory's own clean-up
+    fs::path dir;
+    ~Writable() { fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add); }
+  } writable{dir_};
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    PtyOptions options;
+    options.workdir = dir_.string();
+    options.env = {{"FESTRA_TODAY", "1995-06-15"},
+                   {"FESTRA_LPT1", "|exec sleep 600"},
+                   {"TMPDIR", tmp.string()}};
+    if (::geteuid() == 0) options.user = {{testing::OtherUid(), testing::OtherGid()}};
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); },
+                          Millis{10000}));
+    ASSERT_TRUE(s.Running()) << s.Output();
+    ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
+    ASSERT_TRUE(PrintHolidays(s)) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("<ANY KEY> Abort Print Job", Millis{10000})) << s.ScreenText();
+    EXPECT_TRUE(s.ContainsText("festra-print-")) << s.ScreenText();
+    ASSERT_EQ(PrivateSpoolFiles(tmp).size(), 1u);
+    EXPECT_FALSE(fs::exists(dir_ / "Print.Tmp"));
+
+    ASSERT_EQ(::kill(s.Pid(), sig), 0);
+    const ExitStatus end = s.WaitExit(Millis{5000});
+    EXPECT_TRUE(end.exited && end.code == 128 + sig)
+        << end.code << " " << end.signal << (end.timedOut ? " timed out" : "");
+    EXPECT_TRUE(PrivateSpoolFiles(tmp).empty());
+    EXPECT_TRUE(s.CookedMode());
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -242,6 +243,7 @@ PtySession::PtySession(PtyOptions options)
   emu_ = std::make_unique<Emulator>(*this, rows_, cols_);
 
   const char* workdir = options.workdir.empty() ? nullptr : options.workdir.c_str();
+  const auto user = options.user;
   started_ = Clock::now();
   pid_ = fork();
   if (pid_ < 0) {
@@ -268,6 +270,12 @@ PtySession::PtySession(PtyOptions options)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCHLD, SIGTSTP})
       signal(sig, SIG_DFL);
+    if (user &&
+        (setgroups(0, nullptr) != 0 || setgid(user->second) != 0 || setuid(user->first) != 0)) {
+      static const char message[] = "pty_session: cannot become the user\r\n";
+      (void)!write(2, message, sizeof message - 1);
+      _exit(126);
+    }
     if (workdir != nullptr && chdir(workdir) != 0) {
       static const char message[] = "pty_session: cannot enter the working directory\r\n";
       (void)!write(2, message, sizeof message - 1);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace festra::e2e {
@@ -74,6 +75,10 @@ struct PtyOptions {
   // the Latin-1 character of that number (the DEC special graphics set works
   // in both).
   bool latin1 = false;
+  // Runs the program as this user and group, with no supplementary groups (a
+  // test under root that needs an ordinary user's rights); unset keeps the
+  // test's own.
+  std::optional<std::pair<uid_t, gid_t>> user;
 };
 
 // One cell of the emulated screen.
