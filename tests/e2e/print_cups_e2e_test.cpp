@@ -38,6 +38,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Cupsd = "/usr/sbin/cupsd";
 constexpr const char* Lpadmin = "/usr/sbin/lpadmin";
+constexpr const char* Cupsdisable = "/usr/sbin/cupsdisable";
+constexpr const char* Cupsenable = "/usr/sbin/cupsenable";
+constexpr const char* Cupsreject = "/usr/sbin/cupsreject";
+constexpr const char* Lpstat = "/usr/bin/lpstat";
 
 // A loopback port that nothing listens on now.
 int FreePort() {
@@ -250,6 +254,41 @@ TEST_F(PrintCupsE2e, RawQueueGetsThePortStreamByteForByte) {
 
   cups_.Stop();
   EXPECT_FALSE(cups_.Running());
+}
+
+// A disabled (stopped) queue still accepts the job: lp ends well and festra
+// has nothing to tell. lpstat -p names the queue disabled, and cupsenable
+// lets the job out, whole. A queue that rejects jobs makes lp fail.
+TEST_F(PrintCupsE2e, DisabledQueueKeepsTheJobUntilEnabled) {
+  const fs::path queueOut = dir_ / "queue.out";
+  ASSERT_TRUE(cups_.AddRawQueue("office", queueOut)) << cups_.Log();
+  const fs::path fileOut = dir_ / "file.out";
+  PrintOnce(fileOut.string());
+  const std::string stream = testing::ReadText(fileOut);
+  const fs::path log = dir_ / "admin.out";
+  ASSERT_EQ(e2e::Run({Cupsdisable, "-h", cups_.Server(), "office"}, log), 0)
+      << testing::ReadText(log);
+
+  PrintOnce("|lp -h " + cups_.Server() + " -d office -o raw");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_FALSE(fs::exists(queueOut)) << "a disabled queue printed";
+  const fs::path status = dir_ / "lpstat.out";
+  ASSERT_EQ(e2e::Run({Lpstat, "-h", cups_.Server(), "-p", "office"}, status), 0);
+  EXPECT_NE(testing::ReadText(status).find("printer office disabled"), std::string::npos)
+      << testing::ReadText(status);
+
+  ASSERT_EQ(e2e::Run({Cupsenable, "-h", cups_.Server(), "office"}, log), 0)
+      << testing::ReadText(log);
+  const auto until = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < until && testing::ReadText(queueOut).size() < stream.size())
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(testing::ReadText(queueOut), stream) << cups_.Log();
+
+  // A queue that rejects jobs is another matter: lp fails, and says why.
+  ASSERT_EQ(e2e::Run({Cupsreject, "-h", cups_.Server(), "office"}, log), 0)
+      << testing::ReadText(log);
+  PrintOnce("|lp -h " + cups_.Server() + " -d office -o raw",
+            "Print failed (exit 1): lp: Destination \"office\" is not accepting jobs.");
 }
 
 // A FESTRA.DAT of 999 holidays (the sample's 37, 27 times): a printout of
