@@ -7,43 +7,25 @@
 // Usage: festra_check_bench --festra PATH [--runs N]
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int Holidays = 1023;
 constexpr int Archived = 1000;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Max(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 // A screen of about 2 KB, as holiday screens are: colours, moves, box lines.
 std::string Screen(int n) {
@@ -115,80 +97,27 @@ fs::path MakeWorkDir() {
   return dir;
 }
 
-// One run of festra with `args`, from spawn to exit, in ms; negative when it
-// fails or ends with another exit code than `expect`.
-double TimedRun(const std::string& festra, const std::vector<std::string>& args, int expect) {
-  std::vector<std::string> text = {festra};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
-  const int err = posix_spawn(&pid, festra.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == expect ? ms : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string festra;
   int runs = 21;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--festra") == 0 && i + 1 < argc) {
-      festra = fs::absolute(argv[++i]).string();
-    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s --festra PATH [--runs N]\n", argv[0]);
-      return 2;
-    }
-  }
-  if (festra.empty()) {
-    std::fprintf(stderr, "usage: %s --festra PATH [--runs N]\n", argv[0]);
-    return 2;
-  }
+  if (!festra::bench::ReadFestraAndRuns(argc, argv, festra, runs)) return 2;
   const fs::path dir = MakeWorkDir();
   if (dir.empty()) return 1;
   ::setenv("FESTRA_DRIVE_C", (dir / "c").c_str(), 1);
   const std::string data = (dir / "data").string();
-  struct Case {
-    const char* what;
-    std::vector<std::string> args;
-    int expect;
-  } const cases[] = {
+  const std::vector<festra::bench::ProcessCase> cases = {
       {"--check", {"--check", "-d", data}, 0},
       {"--check --verbose", {"--check", "--verbose", "-d", data}, 0},
       {"--list (for comparison)", {"--list", "-d", data, "-y", "2026"}, 0},
       {"--version (start and exit alone)", {"--version"}, 0},
   };
-  bool ok = true;
   std::printf(
       "1,023 holidays, 1,000 screens archived and 23 extracted, festra as a whole process\n"
       "(median / max of %d runs, ms):\n",
       runs);
-  for (const Case& c : cases) {
-    std::vector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-      const double t = TimedRun(festra, c.args, c.expect);
-      if (t < 0) {
-        std::fprintf(stderr, "%s: festra failed\n", c.what);
-        ok = false;
-        break;
-      }
-      ms.push_back(t);
-    }
-    std::printf("  %-34s %7.2f / %7.2f\n", c.what, Median(ms), Max(ms));
-  }
+  const bool ok = festra::bench::TimeCases(festra, cases, runs);
   fs::remove_all(dir);
   return ok ? 0 : 1;
 }

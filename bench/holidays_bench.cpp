@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_figures.h"
 #include "core/keys.h"
 #include "holidays/dialogs/holiday_load.h"
 #include "holidays/dialogs/holiday_options_menu.h"
@@ -41,22 +42,15 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using festra::bench::Max;
+using festra::bench::Median;
+
 namespace {
 
 bool verbose = false;
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Max(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 // A scratch directory with FESTRA.DAT of `count` holidays whose names and

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_figures.h"
 #include "core/keys.h"
 #include "holidays/dialogs/holiday_load.h"
 #include "holidays/dialogs/printed_holiday_list.h"
@@ -37,6 +38,8 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using festra::bench::Median;
+
 namespace {
 
 constexpr int ListLines = 761;
@@ -44,11 +47,6 @@ bool verbose = false;
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // A scratch directory with FESTRA.DAT of 761 holidays and the sample printer

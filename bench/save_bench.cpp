@@ -16,18 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_figures.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_record.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace {
+using festra::bench::Median;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+namespace {
 
 std::vector<std::uint8_t> LargestDatabase() {
   std::vector<std::uint8_t> bytes;
