@@ -117,14 +117,6 @@ std::vector<std::string> Lines(const std::string& text, char end = '\n') {
   return lines;
 }
 
-std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class HolidayListingE2e : public ::testing::Test {
  protected:
   void SetUp() override { testing::CopySamples(dir_, {"FESTRA.DAT"}); }
@@ -148,7 +140,7 @@ TEST_F(HolidayListingE2e, ListIsThePickListOnStandardOutput) {
   for (const auto& line : lines) EXPECT_EQ(line.size(), line.back() == 'n' ? 39u : 40u) << line;
   // No terminal was touched and no file written: FESTRA.INI is not made.
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"FESTRA.DAT"});
+  EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
 }
 
 TEST_F(HolidayListingE2e, OptionsInAnyOrder) {
@@ -176,8 +168,8 @@ TEST_F(HolidayListingE2e, OptionsInAnyOrder) {
     };
     EXPECT_LE(name(rows[i - 1]), name(rows[i]));
   }
-  EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{});
-  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"FESTRA.DAT"});
+  EXPECT_EQ(testing::EntryNames(elsewhere.Path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
 
   // By date; FESTRA_FEASTS=table leaves the feasts of 2026 without a date,
   // which sorts them first, by name.
@@ -335,7 +327,7 @@ TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
   EXPECT_EQ(again.code, 0);
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(again.out, first.out);
-  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"FESTRA.DAT"});
+  EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
 }
 
 // The full-screen program takes --directory and --year too: the files of the
@@ -364,7 +356,7 @@ TEST_F(HolidayListingE2e, FullScreenProgramTakesDirectoryAndYear) {
   ASSERT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
   EXPECT_TRUE(fs::exists(dir_ / "FESTRA.INI"));
-  EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::EntryNames(elsewhere.Path()), std::vector<std::string>{});
 }
 
 // --check on the sample FESTRA.DAT: the screens in a drive tree made here,
@@ -415,8 +407,8 @@ TEST_F(HolidayListingE2e, CheckFindsTheScreensWithoutATerminal) {
   EXPECT_EQ(unmapped.err,
             "festra: C:\\WC30\\EVENT1\\SCREENS\\: drive C: is not mapped: set FESTRA_DRIVE_C "
             "(DOS error 3)\n");
-  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"FESTRA.DAT", "FESTRA.INI"}));
-  EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::EntryNames(dir_), (std::vector<std::string>{"FESTRA.DAT", "FESTRA.INI"}));
+  EXPECT_EQ(testing::EntryNames(elsewhere.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

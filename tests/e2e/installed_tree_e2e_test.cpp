@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& dir) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const auto& entry : fs::directory_iterator(dir))
@@ -67,7 +59,7 @@ class InstalledTree : public ::testing::Test {
 TEST_F(InstalledTree, EmptyDirectorySetsUpAPrinterAndPrints) {
   const fs::path installed = prefix_ / "share/festra";
   const auto before = Contents(installed);
-  ASSERT_EQ(Entries(installed),
+  ASSERT_EQ(testing::EntryNames(installed),
             (std::vector<std::string>{"FESTRA.DAT", "Printer.Cde", "Printer.Nme", "fPrint.WIN"}));
 
   {
@@ -91,7 +83,8 @@ TEST_F(InstalledTree, EmptyDirectorySetsUpAPrinterAndPrints) {
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
   }
-  EXPECT_EQ(Entries(data_.Path()), (std::vector<std::string>{"FESTRA.INI", "Printer.Dft"}));
+  EXPECT_EQ(testing::EntryNames(data_.Path()),
+            (std::vector<std::string>{"FESTRA.INI", "Printer.Dft"}));
   EXPECT_EQ(testing::ReadBytes(data_.Path() / "Printer.Dft")[0], 19) << "Generic / Text Only";
 
   // The README's first step for the holidays: the sample FESTRA.DAT copied.
@@ -119,7 +112,7 @@ TEST_F(InstalledTree, EmptyDirectorySetsUpAPrinterAndPrints) {
   EXPECT_NE(printed.find("10/18/95  Hanukkah"), std::string::npos) << printed;
   EXPECT_EQ(printed.find('\x1b'), std::string::npos) << "a printer without codes";
 
-  EXPECT_EQ(Entries(data_.Path()),
+  EXPECT_EQ(testing::EntryNames(data_.Path()),
             (std::vector<std::string>{"FESTRA.DAT", "FESTRA.INI", "Print.Tmp", "Printer.Dft"}));
   EXPECT_EQ(Contents(installed), before) << "nothing is written into the installed folder";
 }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/print_job_e2e.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -34,6 +35,10 @@ namespace festra::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BackInMenu;
+using testing::GroupAlive;
+using testing::GroupEnds;
+using testing::WriteBigHolidayFile;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* Cupsd = "/usr/sbin/cupsd";
@@ -191,11 +196,6 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-bool BackInMenu(const PtySession& s) {
-  return s.ContainsText("Print Holidays") && !s.ContainsText("Printing Print.Tmp") &&
-         !s.ContainsText("press any key") && !s.ContainsText("Begin Printing");
-}
-
 class PrintCupsE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -291,16 +291,6 @@ TEST_F(PrintCupsE2e, DisabledQueueKeepsTheJobUntilEnabled) {
             "Print failed (exit 1): lp: Destination \"office\" is not accepting jobs.");
 }
 
-// A FESTRA.DAT of 999 holidays (the sample's 37, 27 times): a printout of
-// about 80 KB, more than a pipe holds.
-void WriteBigHolidayFile(const fs::path& dir) {
-  const std::vector<std::uint8_t> one = testing::ReadBytes(dir / "FESTRA.DAT");
-  ASSERT_EQ(one.size(), 37u * 64);
-  std::vector<std::uint8_t> big;
-  for (int i = 0; i < 27; ++i) big.insert(big.end(), one.begin(), one.end());
-  testing::WriteBytes(dir / "FESTRA.DAT", big);
-}
-
 // The pid a print command wrote, once it has.
 pid_t CommandPid(const fs::path& file) {
   pid_t pid = 0;
@@ -309,33 +299,6 @@ pid_t CommandPid(const fs::path& file) {
     if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return pid;
-}
-
-// Whether a process other than a zombie is in the process group `pgid`.
-bool GroupAlive(pid_t pgid) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string line;
-    std::getline(in, line);
-    const auto nameEnd = line.rfind(')');  // the command name may hold blanks
-    if (nameEnd == std::string::npos) continue;
-    std::istringstream rest(line.substr(nameEnd + 1));
-    std::string state;
-    pid_t parent = 0, group = 0;
-    if (rest >> state >> parent >> group && group == pgid && state != "Z") return true;
-  }
-  return false;
-}
-
-// Waits up to `ms` for the group to end.
-bool GroupEnds(pid_t pgid, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (!GroupAlive(pgid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return !GroupAlive(pgid);
 }
 
 class PrintCupsWholeJobE2e : public PrintCupsE2e {

@@ -20,6 +20,7 @@
 #include "config/config_record.h"
 #include "print/printer_files.h"
 #include "tests/support/other_user.h"
+#include "tests/support/print_job_e2e.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -27,6 +28,9 @@ namespace festra::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BackInMenu;
+using testing::GroupAlive;
+using testing::WriteBigHolidayFile;
 
 // The sample FESTRA.DAT in file order for 1995, as printed with a new
 // Printer.Dft (Epson codes, box characters made plain). <ESC> is 0x1B; every
@@ -169,12 +173,6 @@ bool PrintHolidays(PtySession& s) {
   return true;
 }
 
-// The holiday menu is back, with no box over it.
-bool BackInMenu(const PtySession& s) {
-  return s.ContainsText("Print Holidays") && !s.ContainsText("Printing Print.Tmp") &&
-         !s.ContainsText("press any key") && !s.ContainsText("Begin Printing");
-}
-
 // The pid a print command wrote; the command is killed when the test ends if
 // festra has not ended it.
 class CommandPid {
@@ -204,16 +202,6 @@ class CommandPid {
   fs::path file_;
   pid_t pid_ = -1;
 };
-
-// A FESTRA.DAT of 999 holidays (the sample's 37, 27 times): a printout of
-// about 80 KB, more than a pipe holds.
-void WriteBigHolidayFile(const fs::path& dir) {
-  const std::vector<std::uint8_t> one = testing::ReadBytes(dir / "FESTRA.DAT");
-  ASSERT_EQ(one.size(), 37u * 64);
-  std::vector<std::uint8_t> big;
-  for (int i = 0; i < 27; ++i) big.insert(big.end(), one.begin(), one.end());
-  testing::WriteBytes(dir / "FESTRA.DAT", big);
-}
 
 TEST_F(PrintE2e, CommandThatFailsIsToldWithItsExitStatus) {
   const struct {
@@ -274,24 +262,6 @@ TEST_F(PrintE2e, CommandThatTakesNothingNeverFreezesTheScreen) {
   s->Press("Esc");
   EXPECT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
   EXPECT_FALSE(pid.Alive());  // the aborted job's command is stopped
-}
-
-// Whether a process other than a zombie is in the process group `pgid`.
-bool GroupAlive(pid_t pgid) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string line;
-    std::getline(in, line);
-    const auto nameEnd = line.rfind(')');  // the command name may hold blanks
-    if (nameEnd == std::string::npos) continue;
-    std::istringstream rest(line.substr(nameEnd + 1));
-    std::string state;
-    pid_t parent = 0, group = 0;
-    if (rest >> state >> parent >> group && group == pgid && state != "Z") return true;
-  }
-  return false;
 }
 
 // festra ended by a signal while a command prints: the command's whole group

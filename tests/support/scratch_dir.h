@@ -50,6 +50,9 @@ std::string ReadText(const std::filesystem::path& path);
 // Makes `bytes` the whole contents of a file.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// The names of what `dir` holds, sorted.
+std::vector<std::string> EntryNames(const std::filesystem::path& dir);
+
 // Copies the named files of the build's sample data (FESTRA_SAMPLES) into
 // `dir`; with no names, every one of them.
 void CopySamples(const std::filesystem::path& dir, std::initializer_list<const char*> names = {});
