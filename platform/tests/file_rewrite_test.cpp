@@ -420,9 +420,10 @@ TEST_F(RewriteTest, StampsTellAChangeOnlyWhereOneCanBeLost) {
 // (just before the rename). Its change is never lost without a word: the save
 // is refused, or the change is kept beside the file under the name the notice
 // gives, or it comes after the save (on the saved content, or on the replaced
-// file that the other program still holds). In place one moment stays open:
-// a write that lands between the last look and festra's own first byte is
-// written over, as with any writer that cannot lock the other program out.
+// file that the other program still holds, once it is no longer the file's
+// name). In place one moment stays open: a write that lands after the last
+// look, before festra's own write is done, is written over (or cut at the
+// saved length), as with any writer that cannot lock the other program out.
 TEST_F(RewriteTest, AnOutsideChangeDuringTheSaveIsNeverLostUntold) {
   const fs::path f = P("FESTRA.SWP");
   const Bytes loadedContent = B("loaded content, twenty-four");
@@ -456,9 +457,11 @@ TEST_F(RewriteTest, AnOutsideChangeDuringTheSaveIsNeverLostUntold) {
             if (name.find("festra-journal") != std::string::npos ||
                 name.find("festra-save") != std::string::npos) {
               (void)!::pwrite(held, theirs.data(), theirs.size(), 0);
-              timespec wrote;
-              ::clock_gettime(CLOCK_MONOTONIC, &wrote);
-              (void)!::write(when[1], &wrote, sizeof wrote);
+              // Still linked after the write: it surely came before the rename.
+              struct stat after {};
+              ::fstat(held, &after);
+              const char beforeRename = after.st_nlink > 0 ? 1 : 0;
+              (void)!::write(when[1], &beforeRename, 1);
               ::_exit(0);
             }
             p += sizeof(inotify_event) + e->len;
@@ -468,40 +471,42 @@ TEST_F(RewriteTest, AnOutsideChangeDuringTheSaveIsNeverLostUntold) {
       ::close(watch);
       ::close(held);
       const RewriteResult r = RewriteFile(f, B("festra's edit"), TailRule::Cut, &stamp);
-      timespec saved;
-      ::clock_gettime(CLOCK_MONOTONIC, &saved);
       int status = 0;
       ::waitpid(other, &status, 0);
-      timespec wrote{};
-      ASSERT_EQ(::read(when[0], &wrote, sizeof wrote), static_cast<ssize_t>(sizeof wrote));
+      char beforeRename = 0;
+      ASSERT_EQ(::read(when[0], &beforeRename, 1), 1);
       ::close(when[0]);
       ::close(when[1]);
-      const bool duringTheSave = wrote.tv_sec < saved.tv_sec ||
-                                 (wrote.tv_sec == saved.tv_sec && wrote.tv_nsec < saved.tv_nsec);
       ASSERT_EQ(r.Error, DosOk);
+      const Bytes festras = B("festra's edit");
       const Bytes now = ReadBytes(f);
       if (r.Changed) {
         ++refused;
         EXPECT_EQ(now, theirsOverLoaded);
       } else if (r.ChangedDuring) {
         ++keptBeside;
-        EXPECT_EQ(now, B("festra's edit"));
+        EXPECT_EQ(now, festras);
         EXPECT_EQ(r.KeptElsewhere, f.string() + ".other");
         EXPECT_EQ(ReadBytes(r.KeptElsewhere), theirsOverLoaded);
-      } else if (linked && duringTheSave && now == B("festra's edit")) {
+      } else if (linked && now != theirs) {
+        // In place, after the last look: written over by festra's write, or
+        // cut at the saved length when it came between the write and the
+        // truncation.
         ++overwritten;
+        EXPECT_TRUE(now == festras || now == Bytes(theirs.begin(), theirs.begin() + festras.size()));
       } else {
-        // On the saved content (in place), or on the replaced file after the
-        // save was over.
+        // On the saved content (in place), or on the replaced file once it
+        // was no longer the file's name (a write after festra's last look at
+        // it may land there, as with any writer that replaces files).
         ++afterwards;
-        EXPECT_TRUE(linked || !duringTheSave) << "the change went with the old file, untold";
-        EXPECT_EQ(now, linked ? theirs : B("festra's edit"));
+        EXPECT_TRUE(linked || beforeRename == 0) << "the change went with the old file, untold";
+        EXPECT_EQ(now, linked ? theirs : festras);
       }
     }
     std::cout << "[ FIGURES  ] " << (linked ? "in place" : "replaced") << ": " << refused
               << " refused, " << keptBeside << " kept beside, " << afterwards
               << " written after the save, " << overwritten
-              << " overwritten in the moment before the first byte\n";
+              << " overwritten or cut in the moment after the last look\n";
     EXPECT_GT(linked ? refused : keptBeside, 0);
   }
 }
