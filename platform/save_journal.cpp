@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,10 +105,12 @@ bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
   return true;
 }
 
+// Lowercase hex without the C library's printf: each open of a data file
+// names a journal, and printf would be code the main screen touches for it.
 std::string Hex(std::uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
-  return buf;
+  char buf[16];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, 16).ptr;
+  return std::string(buf, end);
 }
 
 std::string StateJournalName(std::uint64_t device, std::uint64_t inode) {
