@@ -11,6 +11,7 @@
 #include "platform/file_name_case.h"
 #include "platform/file_rewrite.h"
 #include "platform/posix_helpers.h"
+#include "platform/real_file.h"
 #include "platform/save_journal.h"
 #include "platform/stat_stamp.h"
 
@@ -135,6 +136,10 @@ IoError DosFile::Open(const std::string& name, Mode mode) {
       break;
   }
   const std::string found = FindFileName(name);
+  // Reads keep the same rule for links as saves, whatever the kernel's own
+  // protected_symlinks setting: root listing a shared sticky directory reads
+  // nothing through a link another user planted there.
+  if (ResolveRealFile(found).Refused) return DosAccessDenied;
   if (mode != Mode::Create) viewed_ = FinishInterruptedSave(found, BaseOf(name), view_);
   fd_ = OpenRegularFile(found, flags);
   if (fd_ < 0) {

@@ -150,5 +150,27 @@ TEST_F(DosFileTest, OnlyRegularFilesOpen) {
   ::close(fd);
 }
 
+// Root listing a sticky directory that everyone may write reads nothing
+// through another user's link there, even where the kernel would follow it.
+TEST_F(DosFileTest, ReadsFollowOnlyLinksTheSharedDirectoryRuleAllows) {
+  ASSERT_EQ(::geteuid(), 0u) << "this test reads as root through another user's link";
+  std::ofstream(Path("secret")) << "not festra's";
+  fs::create_directory(dir_ / "shared");
+  ::chmod(Path("shared").c_str(), 01777);
+  fs::create_symlink(Path("secret"), dir_ / "shared" / "FESTRA.DAT");
+  testing::HandToOtherUser(dir_ / "shared" / "FESTRA.DAT");
+  DosFile f;
+  EXPECT_EQ(f.Open(Path("shared/FESTRA.DAT"), DosFile::Mode::Read), DosAccessDenied);
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ReadFileBytes(Path("shared/FESTRA.DAT"), out), DosAccessDenied);
+  // The user's own link, and another user's outside such a directory, lead on.
+  fs::create_symlink(Path("secret"), dir_ / "shared" / "FESTRA.INI");
+  EXPECT_EQ(f.Open(Path("shared/FESTRA.INI"), DosFile::Mode::Read), DosOk);
+  f.Close();
+  fs::create_symlink(Path("secret"), dir_ / "FESTRA.DAT");
+  testing::HandToOtherUser(dir_ / "FESTRA.DAT");
+  EXPECT_EQ(f.Open(Path("FESTRA.DAT"), DosFile::Mode::Read), DosOk);
+}
+
 }  // namespace
 }  // namespace festra
