@@ -73,6 +73,14 @@ int FinishOutput() {
   return err.Code;
 }
 
+// An interrupted save that --list, --csv or --check finishes (or cannot) is
+// told on standard error; the command goes on.
+void TellSaveNoticesOnStandardError() {
+  festra::SetSaveNoticeReceiver([](const festra::SaveNotice& notice) {
+    std::fprintf(stderr, "festra: %s\n", festra::SaveNoticeText(notice).c_str());
+  });
+}
+
 // --list and --csv: the list on standard output in the locale's character
 // set, or one line on standard error and the DOS error number.
 int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& today,
@@ -88,11 +96,7 @@ int PrintHolidayList(const festra::CommandLine& line, const festra::DateRecord& 
     if (!dir.empty() && dir.back() != '/') dir += '/';
     request.FileShown = dir + festra::HolidayFileName;
   }
-  // An interrupted save that the listing finishes (or cannot) is told on
-  // standard error; the listing goes on.
-  festra::SetSaveNoticeReceiver([](const festra::SaveNotice& notice) {
-    std::fprintf(stderr, "festra: %s\n", festra::SaveNoticeText(notice).c_str());
-  });
+  TellSaveNoticesOnStandardError();
   const festra::TerminalCharset charset = festra::TerminalCharset::Named(festra::LocaleCodeset());
   const festra::ListingResult result = festra::ListHolidays(
       request,
@@ -116,6 +120,7 @@ int CheckScreenFiles(const festra::CommandLine& line) {
       request.DirectoryShown += '/';
     }
   }
+  TellSaveNoticesOnStandardError();
   const festra::TerminalCharset charset = festra::TerminalCharset::Named(festra::LocaleCodeset());
   const festra::CheckResult result = festra::CheckScreens(
       request,

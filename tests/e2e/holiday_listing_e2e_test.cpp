@@ -330,6 +330,32 @@ TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
   EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
 }
 
+// --check opens FESTRA.DAT as the listing does: it completes such a save and
+// tells it too, before its own error (no drive is mapped here).
+TEST_F(HolidayListingE2e, TheCheckCompletesAndTellsAnInterruptedSave) {
+  ConfigRecord config;
+  config.SourcePath = "C:\\SCREENS\\";
+  const ConfigBytes ini = EncodeConfigRecord(config);
+  testing::WriteBytes(dir_ / "FESTRA.INI", {ini.begin(), ini.end()});
+  const fs::path file = dir_ / "FESTRA.DAT";
+  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
+  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
+  {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    SaveJournal journal;
+    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
+    ::close(fd);
+  }
+  const Finished run = RunFestra(dir_, {"--check"});
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.err.rfind("festra: An interrupted save of FESTRA.DAT was finished.\n", 0), 0u)
+      << run.err;
+  EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+  EXPECT_EQ(testing::ReadBytes(file), saved);
+  EXPECT_EQ(testing::EntryNames(dir_), (std::vector<std::string>{"FESTRA.DAT", "FESTRA.INI"}));
+}
+
 // The full-screen program takes --directory and --year too: the files of the
 // directory, the dates of the year, FESTRA.INI made there and nowhere else.
 TEST_F(HolidayListingE2e, FullScreenProgramTakesDirectoryAndYear) {
