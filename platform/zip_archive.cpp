@@ -96,6 +96,26 @@ void ReadMemberData(const ArchiveLibrary& lib, archive* a, ArchiveMember& member
   }
 }
 
+// Whether the archive ends with its end-of-central-directory record, which
+// PKUNZIP and the swapper read first: an archive cut anywhere after its
+// members' data lists them all, member by member, and is still not one that
+// can be unpacked.
+bool HasEndRecord(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t RecordSize = 22;
+  constexpr std::size_t CommentMax = 65535;
+  if (bytes.size() < RecordSize) return false;
+  const std::size_t last = bytes.size() - RecordSize;
+  const std::size_t first = last > CommentMax ? last - CommentMax : 0;
+  for (std::size_t at = last + 1; at-- > first;) {
+    if (bytes[at] != 'P' || bytes[at + 1] != 'K' || bytes[at + 2] != 5 || bytes[at + 3] != 6) {
+      continue;
+    }
+    const std::size_t comment = bytes[at + 20] | (static_cast<std::size_t>(bytes[at + 21]) << 8);
+    if (at + RecordSize + comment <= bytes.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SameDosName(std::string_view a, std::string_view b) {
@@ -150,6 +170,9 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
     scan.Members.push_back(std::move(member));
   }
   lib.Free(a);
+  if (scan.Error.empty() && !HasEndRecord(bytes)) {
+    scan.Error = "its central directory is missing or cut";
+  }
   return scan;
 }
 

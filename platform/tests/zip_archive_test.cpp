@@ -64,6 +64,9 @@ TEST(ZipArchive, DamagedTruncatedAndForeignArchivesGiveAnError) {
   const std::vector<std::vector<std::uint8_t>> broken = {
       {zip.begin(), zip.begin() + 400},  // cut inside the second member's data
       {zip.begin(), zip.begin() + 20},   // cut inside the first header
+      {zip.begin(), zip.end() - 22},     // every member whole, the end record gone
+      {zip.begin(), zip.end() - 30},     // cut inside the central directory
+      {zip.begin(), zip.end() - 1},      // cut inside the end record
       {},
       std::vector<std::uint8_t>(500, 'x'),
   };
