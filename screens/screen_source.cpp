@@ -86,6 +86,12 @@ ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name) {
     options.ReadData = [&](std::string_view member) { return SameDosName(member, name); };
     options.KeepBytes = ScreenFileShownBytes;
     const ScreenArchive archive = ReadScreenArchive(places.ArchivePath, options);
+    // An archive the swapper cannot unpack shows no screen, even where the
+    // member itself could be read: what a caller sees is the check's verdict.
+    if (!archive.Problem.empty()) {
+      screen.Problem = places.ArchiveFile + ": " + archive.Problem;
+      return screen;
+    }
     std::string unreadable;
     for (const ArchiveMember& member : archive.Scan.Members) {
       if (!member.DataRead) continue;
@@ -97,10 +103,6 @@ ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name) {
     }
     if (!unreadable.empty()) {
       screen.Problem = shown + " in " + places.ArchiveFile + " cannot be read: " + unreadable;
-      return screen;
-    }
-    if (!archive.Problem.empty()) {
-      screen.Problem = places.ArchiveFile + ": " + archive.Problem;
       return screen;
     }
     if (archive.Error) {

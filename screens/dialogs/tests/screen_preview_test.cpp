@@ -120,6 +120,16 @@ TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
     EXPECT_TRUE(term.ScriptDone());
     EXPECT_EQ(Screen, before_);
   }
+  {
+    // Cut off its end record: every member is still whole, but PKUNZIP and
+    // the swapper cannot unpack the archive, so neither does the preview.
+    const fs::path zip = dir_ / "c" / "Screens" / "HoliScrn.Zip";
+    fs::resize_file(zip, fs::file_size(zip) - 22);
+    ScriptedTerminal term;
+    ExpectMessage(term, "HOLISCRN.ZIP: damaged ZIP archive: its central directory is missing");
+    ShowScreenFile("XMAS.SCR");
+    EXPECT_TRUE(term.ScriptDone());
+  }
   ::unsetenv("FESTRA_DRIVE_C");
   ScriptedTerminal term;
   ExpectMessage(term, "NEWYEAR.SCR: drive C: is not mapped: set FESTRA_DRIVE_C");
