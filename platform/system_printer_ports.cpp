@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "platform/posix_helpers.h"
@@ -91,11 +93,46 @@ int Queued(int fd, DestinationKind kind) {
   return -1;
 }
 
+// The directory a file opened at `where` would be made in, the symbolic links
+// of a missing name followed as open() follows them; "" when that directory
+// is not there.
+std::string CreationDirectory(std::string where) {
+  for (int hops = 0; hops < 16; ++hops) {
+    struct stat st;
+    if (::lstat(where.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(where.c_str(), target.data(), target.size());
+    if (n <= 0) return {};
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = where.rfind('/');
+    if (target[0] != '/' && slash != std::string::npos)
+      target = where.substr(0, slash + 1) + target;
+    where = target;
+  }
+  const std::size_t slash = where.rfind('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : where.substr(0, slash);
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// Whether a missing file at `where` would be made among the devices: a name
+// under /dev, or one that reaches it through links (printer -> /dev/lp0).
+bool AmongDevices(const std::string& where) {
+  if (where.rfind("/dev/", 0) == 0) return true;
+  const std::string dir = CreationDirectory(where);
+  return dir == "/dev" || dir.rfind("/dev/", 0) == 0;
+}
+
 // Whether a destination that cannot be opened is a device that is not there:
-// a missing path under /dev (or a missing default device), or a device file
-// with no device behind it. A FIFO without a reader is there.
-bool DeviceNotThere(const std::string& where, bool set, int err) {
-  if (err == ENOENT) return !set || where.rfind("/dev/", 0) == 0;
+// a missing path among the devices (or a missing default device), or a device
+// file with no device behind it. A FIFO without a reader is there.
+bool DeviceNotThere(const std::string& where, bool set, bool devices, int err) {
+  if (err == ENOENT) return !set || devices;
   if (err != ENXIO && err != ENODEV && err != EIO) return false;
   struct stat st;
   return ::stat(where.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
@@ -155,14 +192,16 @@ bool SystemPrinterPorts::Open(Destination& d, bool serial, int port) {
     d.Fd = OpenCommandSpool();
   } else {
     // A file named in the setting is created; a device never is (a missing
-    // default device must not become a plain file under /dev).
+    // default device, or a link to one, must not become a plain file under
+    // /dev).
     const bool set = PortSetting(serial, port).has_value();
-    const bool create = set && where.rfind("/dev/", 0) != 0;
+    const bool devices = set && AmongDevices(where);
+    const bool create = set && !devices;
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     d.Fd = RetryOnInterrupt([&] { return ::open(where.c_str(), flags, 0666); });
     if (d.Fd < 0) {
-      d.Missing = DeviceNotThere(where, set, errno);
+      d.Missing = DeviceNotThere(where, set, devices, errno);
     } else {
       struct stat st;
       int lpStatus = 0;

@@ -380,6 +380,22 @@ TEST_F(PrinterPortTest, MissingDeviceIsToldApartFromOtherFailures) {
   EXPECT_TRUE(ports_.DeviceMissing(false, 0));
   EXPECT_FALSE(ports_.DeviceMissing(false, 1));  // a file, in a directory to be made
   EXPECT_FALSE(ports_.DeviceMissing(true, 0));
+  // A link to a device that is not there, or into /dev, is that device:
+  // never made as a plain file there (whoever runs the test).
+  const std::string absent = "/dev/festra-no-such-printer-" + std::to_string(::getpid());
+  fs::create_symlink(absent, dir_ / "printer");
+  fs::create_symlink("/dev", dir_ / "devices");
+  Set("FESTRA_LPT3", (dir_ / "printer").string());
+  Set("FESTRA_COM2", (dir_ / "devices" / fs::path(absent).filename()).string());
+  EXPECT_TRUE(ports_.DeviceMissing(false, 2));
+  EXPECT_TRUE(ports_.DeviceMissing(true, 1));
+  EXPECT_EQ(ports_.LptPrintChar(2, 'A'), 0x08);
+  EXPECT_FALSE(fs::exists(absent));
+  // A link to a file that is not there yet is followed and the file made.
+  fs::create_symlink(dir_ / "jobs.prn", dir_ / "to-file");
+  Set("FESTRA_COM3", (dir_ / "to-file").string());
+  EXPECT_FALSE(ports_.DeviceMissing(true, 2));
+  EXPECT_TRUE(fs::exists(dir_ / "jobs.prn"));
   // An unset port goes to its default device.
   if (!fs::exists("/dev/lp3")) {
     EXPECT_TRUE(ports_.DeviceMissing(false, 3));
