@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -28,11 +29,13 @@ namespace {
 
 // The layout: the magic, then little-endian 64-bit device, inode, the
 // file's birth time (seconds, nanoseconds; 0 where the file system keeps
-// none), the length the file is to have and the size of the content; the
-// content; the digest of all that before it. The birth time keeps a journal
-// from a file that got the inode once it was free again.
-constexpr std::array<char, 8> Magic = {'F', 'e', 's', 't', 'r', 'a', 'J', '2'};
-constexpr std::size_t HeaderSize = 8 + 6 * 8;
+// none), the length the file is to have, the size of the content, the length
+// the file had and the size of its old bytes kept; the content; those old
+// bytes; the digest of all that before it. The birth time keeps a journal
+// from a file that got the inode once it was free again; the old bytes tell a
+// file the save left half written from one that someone wrote since.
+constexpr std::array<char, 8> Magic = {'F', 'e', 's', 't', 'r', 'a', 'J', '3'};
+constexpr std::size_t HeaderSize = 8 + 8 * 8;
 constexpr std::size_t JournalMax = std::size_t{16} << 20;
 
 void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
@@ -71,18 +74,31 @@ struct Journal {
   Identity File;
   std::uint64_t Length = 0;
   std::vector<std::uint8_t> Content;
+  // The file before the save: its length, and its bytes from the start as far
+  // as the save writes over them or cuts them off. Beyond, up to the length,
+  // are the bytes that the save leaves as they are.
+  std::uint64_t OldLength = 0;
+  std::vector<std::uint8_t> Old;
 };
+
+// How many of the file's old bytes the save writes over or cuts off.
+std::uint64_t OldTouched(std::uint64_t contentSize, std::uint64_t length, std::uint64_t oldLength) {
+  return length < oldLength ? oldLength : std::min(contentSize, oldLength);
+}
 
 std::vector<std::uint8_t> Encode(const Journal& j) {
   std::vector<std::uint8_t> out(Magic.begin(), Magic.end());
-  out.reserve(HeaderSize + j.Content.size() + 8);
+  out.reserve(HeaderSize + j.Content.size() + j.Old.size() + 8);
   Put64(out, j.File.Device);
   Put64(out, j.File.Inode);
   Put64(out, j.File.BornSeconds);
   Put64(out, j.File.BornNanoseconds);
   Put64(out, j.Length);
   Put64(out, j.Content.size());
+  Put64(out, j.OldLength);
+  Put64(out, j.Old.size());
   out.insert(out.end(), j.Content.begin(), j.Content.end());
+  out.insert(out.end(), j.Old.begin(), j.Old.end());
   Put64(out, ContentDigest(out));
   return out;
 }
@@ -92,7 +108,9 @@ bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
   if (in.size() < HeaderSize + 8 || !std::equal(Magic.begin(), Magic.end(), in.begin()))
     return false;
   const std::uint64_t size = Get64(in.data() + 48);
-  if (size != in.size() - HeaderSize - 8) return false;
+  const std::uint64_t oldSize = Get64(in.data() + 64);
+  const std::uint64_t room = in.size() - HeaderSize - 8;
+  if (size > room || oldSize != room - size) return false;
   const std::span<const std::uint8_t> covered(in.data(), in.size() - 8);
   if (ContentDigest(covered) != Get64(in.data() + in.size() - 8)) return false;
   j.File.Device = Get64(in.data() + 8);
@@ -100,8 +118,11 @@ bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
   j.File.BornSeconds = Get64(in.data() + 24);
   j.File.BornNanoseconds = Get64(in.data() + 32);
   j.Length = Get64(in.data() + 40);
-  if (j.Length < size) return false;
-  j.Content.assign(in.begin() + static_cast<std::ptrdiff_t>(HeaderSize), in.end() - 8);
+  j.OldLength = Get64(in.data() + 56);
+  if (j.Length < size || oldSize != OldTouched(size, j.Length, j.OldLength)) return false;
+  const auto content = in.begin() + static_cast<std::ptrdiff_t>(HeaderSize);
+  j.Content.assign(content, content + static_cast<std::ptrdiff_t>(size));
+  j.Old.assign(content + static_cast<std::ptrdiff_t>(size), in.end() - 8);
   return true;
 }
 
@@ -214,24 +235,24 @@ bool StillNamed(int fd, const std::string& path) {
 }
 
 // Removes a journal whose save is over; a journal that cannot be removed is
-// emptied, so that nobody applies it again.
-void RemoveJournal(const std::string& path) {
+// emptied, so that nobody applies it again. False when it is still there.
+bool RemoveJournal(const std::string& path) {
   if (::unlink(path.c_str()) == 0) {
     SyncDirectory(DirectoryOf(path));
-    return;
+    return true;
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  if (fd < 0) return false;
+  ::fsync(fd);
+  ::close(fd);
+  return true;
 }
 
 // The file as the journal's save leaves it: the content, then the file's own
 // bytes up to the length.
-void ViewOf(const std::string& real, const Journal& j, std::vector<std::uint8_t>& view) {
-  view = j.Content;
-  if (j.Length <= view.size()) return;
+std::vector<std::uint8_t> ViewOf(const std::string& real, const Journal& j) {
+  std::vector<std::uint8_t> view = j.Content;
+  if (j.Length <= view.size()) return view;
   const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   std::vector<std::uint8_t> tail;
   if (fd >= 0) {
@@ -241,24 +262,89 @@ void ViewOf(const std::string& real, const Journal& j, std::vector<std::uint8_t>
   }
   view.insert(view.end(), tail.begin(), tail.end());
   view.resize(static_cast<std::size_t>(j.Length), 0);
+  return view;
 }
 
-// Writes the journal's content into the file; true when the file is whole.
-bool Apply(const std::string& real, const struct stat& st, const Journal& j) {
-  SignalHold hold;
-  const int fd = RetryOnInterrupt(
-      [&] { return ::open(real.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
-  if (fd < 0) return false;
+enum class FileState {
+  LeftBySave,    // as the save could have left it, stopped at some moment
+  ChangedSince,  // written by someone else since the save stopped
+  Unknown,       // it could not be read
+};
+
+// Whether the open file is as the journal's save leaves it when stopped at
+// any moment: its length from the old one to the new one, and each byte that
+// the save writes or cuts off the old or the new one at its place. Zero also
+// counts beyond the old end: after a crash, a file the save made longer may
+// have its length and not yet the bytes there. The bytes the save leaves as
+// they are are not looked at (nor is a long tail read): completing the save
+// keeps whatever they are.
+FileState StateOf(int fd, const Journal& j) {
   struct stat now;
-  bool done = ::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
-              WriteAllAt(fd, j.Content.data(), j.Content.size(), 0) == 0 &&
-              ::ftruncate(fd, static_cast<off_t>(j.Length)) == 0 && ::fsync(fd) == 0;
-  ::close(fd);
-  return done;
+  if (::fstat(fd, &now) != 0) return FileState::Unknown;
+  const auto size = static_cast<std::uint64_t>(now.st_size);
+  if (size < std::min(j.OldLength, j.Length) || size > std::max(j.OldLength, j.Length))
+    return FileState::ChangedSince;
+  const auto oldAt = [&](std::uint64_t at, std::uint8_t b) {
+    return at < j.Old.size() ? b == j.Old[at] : at >= j.OldLength && b == 0;
+  };
+  std::vector<std::uint8_t> bytes;
+  const auto written = static_cast<std::size_t>(std::min<std::uint64_t>(size, j.Content.size()));
+  if (ReadAllAt(fd, bytes, 0, written) != 0 || bytes.size() != written) return FileState::Unknown;
+  for (std::size_t at = 0; at < bytes.size(); ++at)
+    if (bytes[at] != j.Content[at] && !oldAt(at, bytes[at])) return FileState::ChangedSince;
+  // What lies past the new length is the old file's, not yet cut off.
+  if (size > j.Length) {
+    const auto from = std::max<std::uint64_t>(j.Length, j.Content.size());
+    if (ReadAllAt(fd, bytes, static_cast<std::int64_t>(from),
+                  static_cast<std::size_t>(size - from)) != 0 ||
+        bytes.size() != size - from)
+      return FileState::Unknown;
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+      if (!oldAt(from + at, bytes[at])) return FileState::ChangedSince;
+  }
+  return FileState::LeftBySave;
 }
 
-std::set<std::pair<std::uint64_t, std::uint64_t>>& ToldNotFinished() {
-  static std::set<std::pair<std::uint64_t, std::uint64_t>> told;
+enum class Outcome { Finished, ChangedSince, NotFinished };
+
+// Writes the journal's content into the file, where the file is still as the
+// save left it and this user may write it.
+Outcome Apply(const std::string& real, const struct stat& st, const Journal& j) {
+  SignalHold hold;
+  const auto open = [&](int how) {
+    return RetryOnInterrupt(
+        [&] { return ::open(real.c_str(), how | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  };
+  int fd = open(O_RDWR);
+  const bool mayWrite = fd >= 0;
+  if (!mayWrite) fd = open(O_RDONLY);
+  if (fd < 0) return Outcome::NotFinished;
+  struct stat now;
+  FileState state = FileState::Unknown;
+  if (::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+    state = StateOf(fd, j);
+  Outcome outcome = Outcome::NotFinished;
+  if (state == FileState::ChangedSince)
+    outcome = Outcome::ChangedSince;
+  else if (state == FileState::LeftBySave && mayWrite &&
+           WriteAllAt(fd, j.Content.data(), j.Content.size(), 0) == 0 &&
+           ::ftruncate(fd, static_cast<off_t>(j.Length)) == 0 && ::fsync(fd) == 0)
+    outcome = Outcome::Finished;
+  ::close(fd);
+  return outcome;
+}
+
+using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+
+std::set<FileKey>& ToldNotFinished() {
+  static std::set<FileKey> told;
+  return told;
+}
+
+// A journal found stale that could not be removed is found again at every
+// open: told once.
+std::set<FileKey>& ToldChangedSince() {
+  static std::set<FileKey> told;
   return told;
 }
 
@@ -292,6 +378,11 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
   if (!IdentityOf(fd, "", j.File)) return errno;
   j.Length = length;
   j.Content.assign(bytes.begin(), bytes.end());
+  j.OldLength = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t touched = OldTouched(bytes.size(), length, j.OldLength);
+  if (touched + bytes.size() > JournalMax - HeaderSize - 8) return EFBIG;
+  if (const int err = ReadAllAt(fd, j.Old, 0, static_cast<std::size_t>(touched))) return err;
+  if (j.Old.size() != touched) return EIO;
   const std::vector<std::uint8_t> encoded = Encode(j);
   const std::string dir = DirectoryOf(real);
   int err = EACCES;
@@ -345,7 +436,7 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
     const bool ours = whole && j.File == id;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       // A save is writing it now: the file is as its journal says.
-      if (ours) ViewOf(real, j, view);
+      if (ours) view = ViewOf(real, j);
       ::close(fd);
       if (ours) return true;
       continue;
@@ -365,14 +456,24 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
       ::close(fd);
       continue;
     }
-    if (Apply(real, st, j)) {
+    const Outcome outcome = Apply(real, st, j);
+    if (outcome == Outcome::Finished) {
       RemoveJournal(path);
       ::close(fd);
       TellSaveNotice({SaveNotice::Kind::Finished, shown, {}});
       return false;
     }
+    if (outcome == Outcome::ChangedSince) {
+      // Someone wrote the file after the save stopped: that change stays,
+      // and the journal would only write over it.
+      const bool gone = RemoveJournal(path);
+      ::close(fd);
+      if (gone || ToldChangedSince().insert(key).second)
+        TellSaveNotice({SaveNotice::Kind::ChangedSince, shown, {}});
+      return false;
+    }
     ::close(fd);
-    ViewOf(real, j, view);
+    view = ViewOf(real, j);
     if (ToldNotFinished().insert(key).second)
       TellSaveNotice({SaveNotice::Kind::NotFinished, shown, {}});
     return true;

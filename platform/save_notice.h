@@ -13,6 +13,7 @@ struct SaveNotice {
   enum class Kind {
     Finished,           // an interrupted save of the file was finished
     NotFinished,        // it could not be: the file is read as that save left it
+    ChangedSince,       // nor was it to be: the file was written since, kept so
     ChangedDuringSave,  // another program wrote the file during the save
   };
   Kind What = Kind::Finished;

@@ -22,6 +22,9 @@ std::string SaveNoticeText(const SaveNotice& notice) {
       return "An interrupted save of " + notice.File + " was finished.";
     case SaveNotice::Kind::NotFinished:
       return "An interrupted save of " + notice.File + " could not be finished!";
+    case SaveNotice::Kind::ChangedSince:
+      return "An interrupted save of " + notice.File +
+             " was not finished: the file was changed elsewhere since.";
     case SaveNotice::Kind::ChangedDuringSave:
       break;
   }

@@ -1,7 +1,8 @@
 // The journal of an in-place save: a save stopped at any point after its
 // journal is durable is completed, whole, by the next open of the file; a
-// journal cut short, or left by a file since replaced, is removed; a user who
-// may not write the file reads it as the save leaves it.
+// journal cut short, or left by a file since replaced, is removed; a file that
+// someone wrote after the save stopped keeps that change and the journal is
+// dropped; a user who may not write the file reads it as the save leaves it.
 #include "platform/save_journal.h"
 
 #include <fcntl.h>
@@ -143,6 +144,89 @@ TEST_F(SaveJournalTest, AJournalThatIsNotWholeOrNotTheFilesIsRemoved) {
     EXPECT_FALSE(fs::exists(Beside()));
     EXPECT_TRUE(Told().empty());
   }
+}
+
+// Some other program (the swapper, a festra that saw no journal) that writes
+// the file between the stopped save and the next open: its change stays, the
+// journal goes, and that the save was not finished is told once. A file the
+// save could have left (each byte old or new, the length between the two) is
+// completed.
+TEST_F(SaveJournalTest, AFileChangedSinceTheSaveStoppedKeepsThatChange) {
+  const Bytes old(256, 'o');
+  const Bytes fresh(200, 'n');
+  Bytes torn = old;
+  std::fill_n(torn.begin(), 100, 'n');
+  Bytes otherByte = torn;
+  otherByte[150] = 'x';
+  Bytes otherInCut = torn;
+  otherInCut[230] = 'x';
+  Bytes longer = torn;
+  longer.push_back('x');
+  Bytes grownHole(300, 0);
+  std::fill_n(grownHole.begin(), 256, 'o');
+  // A save of the first 64 bytes that keeps the rest: a byte of that rest
+  // changed since is not the save's, and stays.
+  Bytes tailChanged = old;
+  tailChanged[100] = 'x';
+  Bytes headSaved = tailChanged;
+  std::fill_n(headSaved.begin(), 64, 'n');
+  struct Case {
+    const char* what;
+    Bytes content;
+    std::uint64_t length;
+    Bytes before;  // the file when the next festra opens it
+    Bytes after;
+    SaveNotice::Kind told;
+  };
+  using enum SaveNotice::Kind;
+  const Case cases[] = {
+      {"stopped before the first byte", fresh, 200, old, fresh, Finished},
+      {"torn", fresh, 200, torn, fresh, Finished},
+      {"already new", fresh, 200, fresh, fresh, Finished},
+      {"grown, the new end not yet written by a crash", Bytes(300, 'n'), 300, grownHole,
+       Bytes(300, 'n'), Finished},
+      {"a byte of the kept rest changed", Bytes(64, 'n'), 256, tailChanged, headSaved, Finished},
+      {"the same length, other bytes", fresh, 200, Bytes(256, 'x'), Bytes(256, 'x'), ChangedSince},
+      {"one byte neither old nor new", fresh, 200, otherByte, otherByte, ChangedSince},
+      {"a byte of the part to be cut off", fresh, 200, otherInCut, otherInCut, ChangedSince},
+      {"longer than either", fresh, 200, longer, longer, ChangedSince},
+      {"shorter than either", fresh, 200, Bytes(100, 'n'), Bytes(100, 'n'), ChangedSince},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Told().clear();
+    WriteBytes(F(), old);
+    StopSave(F(), c.content, c.length, 0);
+    WriteBytes(F(), c.before);
+    EXPECT_EQ(OpenAndRead(F()), c.after);
+    EXPECT_EQ(ReadBytes(F()), c.after);
+    EXPECT_FALSE(fs::exists(Beside()));
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_EQ(Told()[0].What, c.told);
+    EXPECT_EQ(OpenAndRead(F()), c.after);
+    EXPECT_EQ(Told().size(), 1u);
+  }
+}
+
+// A user who may not write the file, nor remove the journal, reads a file
+// changed since as it is, told once; the next festra that may write it drops
+// the journal and keeps the file.
+TEST_F(SaveJournalTest, AUserWhoMayNotWriteReadsAFileChangedSinceAsItIs) {
+  WriteBytes(F(), Bytes(256, 'o'));
+  ::chmod(F().c_str(), 0644);
+  StopSave(F(), Bytes(256, 'n'), 256, 10);
+  const Bytes changed(256, 'x');
+  WriteBytes(F(), changed);
+  const int code = AsOtherUser([&] {
+    if (OpenAndRead(F()) != changed || OpenAndRead(F()) != changed) return 1;
+    if (Told().size() != 1 || Told()[0].What != SaveNotice::Kind::ChangedSince) return 2;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(fs::exists(Beside()));
+  EXPECT_EQ(OpenAndRead(F()), changed);
+  EXPECT_EQ(ReadBytes(F()), changed);
+  EXPECT_FALSE(fs::exists(Beside()));
 }
 
 // A sysop who may read the file but not write it: the file reads as the

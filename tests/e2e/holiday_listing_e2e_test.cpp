@@ -330,6 +330,34 @@ TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
   EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
 }
 
+// Another program's save that lands after the stopped one (here one more
+// holiday removed) is kept: the listing lists it, drops the journal and says
+// that the stopped save was not finished.
+TEST_F(HolidayListingE2e, AnInterruptedSaveDoesNotWriteOverALaterChange) {
+  const fs::path file = dir_ / "FESTRA.DAT";
+  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
+  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
+  {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    SaveJournal journal;
+    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
+    ::close(fd);
+  }
+  const std::vector<std::uint8_t> later(saved.begin(), saved.end() - HolidayRecordSize);
+  testing::WriteBytes(file, later);
+  const Finished first = RunFestra(dir_, {"--list"});
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.err,
+            "festra: An interrupted save of FESTRA.DAT was not finished: the file was changed "
+            "elsewhere since.\n");
+  EXPECT_EQ(testing::ReadBytes(file), later);
+  EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
+  const Finished again = RunFestra(dir_, {"--list"});
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(again.out, first.out);
+}
+
 // --check opens FESTRA.DAT as the listing does: it completes such a save and
 // tells it too, before its own error (no drive is mapped here).
 TEST_F(HolidayListingE2e, TheCheckCompletesAndTellsAnInterruptedSave) {
