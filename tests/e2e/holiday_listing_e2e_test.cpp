@@ -121,6 +121,24 @@ class HolidayListingE2e : public ::testing::Test {
  protected:
   void SetUp() override { testing::CopySamples(dir_, {"FESTRA.DAT"}); }
 
+  // A save in place of FESTRA.DAT without its first holiday, stopped once its
+  // journal is made and `written` bytes of the new content are in the file.
+  // The content that save was to leave.
+  std::vector<std::uint8_t> StopSaveOfAllButTheFirstHoliday(std::size_t written) {
+    const fs::path file = dir_ / "FESTRA.DAT";
+    const std::vector<std::uint8_t> old = testing::ReadBytes(file);
+    const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
+    const int fd = ::open(file.c_str(), O_RDWR);
+    EXPECT_GE(fd, 0);
+    SaveJournal journal;
+    EXPECT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
+    if (written > 0) {
+      EXPECT_EQ(::pwrite(fd, saved.data(), written, 0), static_cast<ssize_t>(written));
+    }
+    ::close(fd);
+    return saved;
+  }
+
   testing::ScratchDir scratch_;
   fs::path dir_ = scratch_.Path();
 };
@@ -309,16 +327,8 @@ TEST_F(HolidayListingE2e, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
 // error and lists the saved holidays; the next listing has nothing to tell.
 TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
   const fs::path file = dir_ / "FESTRA.DAT";
-  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
-  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
-  {
-    const int fd = ::open(file.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    SaveJournal journal;
-    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
-    ASSERT_EQ(::pwrite(fd, saved.data(), 640, 0), 640);
-    ::close(fd);
-  }
+  const std::vector<std::uint8_t> saved = StopSaveOfAllButTheFirstHoliday(640);
+  ASSERT_FALSE(HasFailure());
   const Finished first = RunFestra(dir_, {"--list"});
   EXPECT_EQ(first.code, 0);
   EXPECT_EQ(first.err, "festra: An interrupted save of FESTRA.DAT was finished.\n");
@@ -335,15 +345,8 @@ TEST_F(HolidayListingE2e, AnInterruptedSaveIsCompletedAndTold) {
 // that the stopped save was not finished.
 TEST_F(HolidayListingE2e, AnInterruptedSaveDoesNotWriteOverALaterChange) {
   const fs::path file = dir_ / "FESTRA.DAT";
-  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
-  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
-  {
-    const int fd = ::open(file.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    SaveJournal journal;
-    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
-    ::close(fd);
-  }
+  const std::vector<std::uint8_t> saved = StopSaveOfAllButTheFirstHoliday(0);
+  ASSERT_FALSE(HasFailure());
   const std::vector<std::uint8_t> later(saved.begin(), saved.end() - HolidayRecordSize);
   testing::WriteBytes(file, later);
   const Finished first = RunFestra(dir_, {"--list"});
@@ -366,15 +369,8 @@ TEST_F(HolidayListingE2e, TheCheckCompletesAndTellsAnInterruptedSave) {
   const ConfigBytes ini = EncodeConfigRecord(config);
   testing::WriteBytes(dir_ / "FESTRA.INI", {ini.begin(), ini.end()});
   const fs::path file = dir_ / "FESTRA.DAT";
-  const std::vector<std::uint8_t> old = testing::ReadBytes(file);
-  const std::vector<std::uint8_t> saved(old.begin() + HolidayRecordSize, old.end());
-  {
-    const int fd = ::open(file.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    SaveJournal journal;
-    ASSERT_EQ(journal.Begin(file, fd, saved, saved.size()), 0);
-    ::close(fd);
-  }
+  const std::vector<std::uint8_t> saved = StopSaveOfAllButTheFirstHoliday(0);
+  ASSERT_FALSE(HasFailure());
   const Finished run = RunFestra(dir_, {"--check"});
   EXPECT_EQ(run.code, 3);
   EXPECT_EQ(run.err.rfind("festra: An interrupted save of FESTRA.DAT was finished.\n", 0), 0u)
