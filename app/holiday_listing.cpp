@@ -3,7 +3,7 @@
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_sort.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tui/messages.h"
 #include "util/date.h"
 

@@ -6,8 +6,8 @@
 
 #include "config/config_file.h"
 #include "holidays/holiday_file.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 #include "screens/screen_source.h"
 #include "swap/swap_file.h"
 #include "tui/messages.h"

@@ -33,7 +33,7 @@
 #include "holidays/dialogs/holiday_options_menu.h"
 #include "holidays/holiday_list.h"
 #include "holidays/holiday_record.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/pty_session.h"
 #include "tui/input.h"
 #include "tui/screen.h"

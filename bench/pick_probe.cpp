@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/menu_item.h"
-#include "platform/real_terminal.h"
+#include "platform/terminal/real_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/input.h"
 #include "tui/messages.h"

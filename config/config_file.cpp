@@ -1,10 +1,10 @@
 #include "config/config_file.h"
 
-#include "platform/dos_file.h"
-#include "platform/file_rewrite.h"
-#include "platform/file_stamp.h"
-#include "platform/program_stop.h"
-#include "util/file_exists.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/file_rewrite.h"
+#include "platform/files/file_stamp.h"
+#include "platform/os/program_stop.h"
 #include "util/scramble.h"
 
 namespace festra {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "platform/file_stamp.h"
-#include "platform/io_error.h"
+#include "core/io_error.h"
+#include "platform/files/file_stamp.h"
 
 namespace festra {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace festra::fuzz {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer_port.h"
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
+#include "platform/printer/printer_port.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace festra::fuzz {

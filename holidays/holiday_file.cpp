@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/dos_file.h"
-#include "platform/file_rewrite.h"
-#include "platform/program_stop.h"
-#include "util/file_exists.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/file_rewrite.h"
+#include "platform/os/program_stop.h"
 #include "util/memory.h"
 
 namespace festra {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/io_error.h"
 #include "holidays/holiday_record.h"
-#include "platform/file_stamp.h"
-#include "platform/io_error.h"
+#include "platform/files/file_stamp.h"
 
 namespace festra {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/printer_port.h"
+#include "platform/printer/printer_port.h"
 
 namespace festra {
 

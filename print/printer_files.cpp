@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/dos_file.h"
-#include "platform/file_rewrite.h"
-#include "platform/program_stop.h"
-#include "platform/supplied_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/file_rewrite.h"
+#include "platform/files/supplied_file.h"
+#include "platform/os/program_stop.h"
 #include "util/byte_fields.h"
-#include "util/file_exists.h"
 #include "util/memory.h"
 
 namespace festra {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_stamp.h"
-#include "platform/io_error.h"
+#include "core/io_error.h"
+#include "platform/files/file_stamp.h"
 
 namespace festra {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "platform/dos_path.h"
-#include "platform/io_error.h"
-#include "platform/zip_archive.h"
+#include "core/io_error.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/files/dos_path.h"
 
 namespace festra {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos_file.h"
-#include "platform/file_rewrite.h"
-#include "platform/program_stop.h"
-#include "util/file_exists.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/file_rewrite.h"
+#include "platform/os/program_stop.h"
 
 namespace festra {
 

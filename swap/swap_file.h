@@ -1,8 +1,8 @@
 // FESTRA.SWP in the current directory: one SwapDatabase, read and written whole.
 #pragma once
 
-#include "platform/file_stamp.h"
-#include "platform/io_error.h"
+#include "core/io_error.h"
+#include "platform/files/file_stamp.h"
 #include "swap/swap_record.h"
 
 namespace festra {

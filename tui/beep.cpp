@@ -1,6 +1,6 @@
 #include "tui/beep.h"
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace festra {
 

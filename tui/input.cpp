@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tui/beep.h"
 #include "tui/screen.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/io_error.h"
 #include "core/keys.h"
-#include "platform/io_error.h"
 
 namespace festra {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/screen_buffer.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace festra {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/file_lock.h"
-#include "platform/save_notice.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/save_notice.h"
 
 namespace festra {
 

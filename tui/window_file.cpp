@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos_file.h"
-#include "platform/program_stop.h"
-#include "platform/supplied_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/supplied_file.h"
+#include "platform/os/program_stop.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"
-#include "util/file_exists.h"
 
 namespace festra {
 

@@ -13,7 +13,7 @@
 
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
-#include "platform/zip_archive.h"
+#include "platform/archive/zip_archive.h"
 #include "swap/swap_record.h"
 #include "tests/support/holiday_fixtures.h"
 #include "tests/support/scratch_dir.h"

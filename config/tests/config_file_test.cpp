@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "config/run_state.h"
-#include "platform/dos_file.h"
-#include "platform/program_stop.h"
+#include "platform/files/dos_file.h"
+#include "platform/os/program_stop.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 

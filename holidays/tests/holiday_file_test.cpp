@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
 #include "tests/support/holiday_fixtures.h"
 #include "util/memory.h"
 

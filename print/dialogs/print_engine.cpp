@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/printer_port.h"
-#include "platform/program_stop.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
+#include "platform/os/program_stop.h"
+#include "platform/printer/printer_port.h"
 #include "print/dialogs/print_options_dialog.h"
 #include "print/dialogs/print_progress_box.h"
 #include "print/port_rules.h"
@@ -18,7 +19,6 @@
 #include "tui/pick_menu.h"
 #include "tui/screen.h"
 #include "tui/screen_guard.h"
-#include "util/file_exists.h"
 
 namespace festra {
 

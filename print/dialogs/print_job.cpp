@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/program_stop.h"
-#include "platform/spool_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/os/program_stop.h"
+#include "platform/printer/spool_file.h"
 #include "print/dialogs/print_engine.h"
 #include "print/dialogs/printer_file_reports.h"
 #include "print/printer_files.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
 #include "print/run_state.h"
 #include "tests/support/scratch_dir.h"
 #include "util/memory.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/program_stop.h"
+#include "platform/files/dos_file.h"
+#include "platform/os/program_stop.h"
 #include "tests/support/scratch_dir.h"
 
 namespace festra {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 

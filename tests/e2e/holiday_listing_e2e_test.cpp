@@ -21,7 +21,7 @@
 
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
-#include "platform/save_journal.h"
+#include "platform/files/save_journal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 

@@ -12,7 +12,7 @@
 #include "config/config_file.h"
 #include "holidays/dialogs/holiday_load.h"
 #include "holidays/holiday_file.h"
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
 #include "print/dialogs/printer_menu.h"
 #include "print/printer_files.h"
 #include "swap/swap_file.h"

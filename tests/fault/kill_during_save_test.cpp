@@ -21,7 +21,7 @@
 
 #include "config/config_record.h"
 #include "holidays/holiday_record.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "print/printer_files.h"
 #include "tests/fault/fault_support.h"
 

@@ -22,7 +22,7 @@
 
 #include "config/config_file.h"
 #include "holidays/holiday_file.h"
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
 #include "print/printer_files.h"
 #include "swap/swap_file.h"
 #include "tests/support/scripted_terminal.h"

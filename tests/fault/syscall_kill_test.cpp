@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/fault/fault_support.h"
 
 namespace festra::fault {

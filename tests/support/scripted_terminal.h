@@ -12,7 +12,7 @@
 
 #include "core/keys.h"
 #include "core/screen_buffer.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace festra::testing {
 

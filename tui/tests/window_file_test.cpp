@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "platform/os/program_stop.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/screen.h"

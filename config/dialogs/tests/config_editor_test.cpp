@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/printer_port.h"
+#include "platform/printer/printer_port.h"
 #include "print/dialogs/print_job.h"
 #include "print/dialogs/tests/print_test_support.h"
 #include "print/printer_code_expansion.h"

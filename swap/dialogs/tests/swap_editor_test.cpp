@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_exists.h"
 #include "swap/swap_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/colour_scheme.h"
 #include "tui/pick_menu.h"
-#include "util/file_exists.h"
 #include "util/memory.h"
 
 namespace festra {

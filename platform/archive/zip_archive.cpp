@@ -1,0 +1,179 @@
+#include "platform/archive/zip_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <memory>
+
+namespace festra {
+
+const char* const ArchiveLibraryName = "libarchive.so.13";
+const char* const ArchiveLibraryPackage = "libarchive13";
+
+namespace {
+
+// The functions of libarchive that festra calls, found in the library once
+// it is loaded. Its headers give their types; nothing is linked.
+struct ArchiveLibrary {
+  decltype(&archive_read_new) ReadNew = nullptr;
+  decltype(&archive_read_support_format_zip) SupportZip = nullptr;
+  decltype(&archive_read_open_memory) OpenMemory = nullptr;
+  decltype(&archive_read_next_header) NextHeader = nullptr;
+  decltype(&archive_read_data) ReadData = nullptr;
+  decltype(&archive_read_data_skip) SkipData = nullptr;
+  decltype(&archive_read_free) Free = nullptr;
+  decltype(&archive_error_string) ErrorString = nullptr;
+  decltype(&archive_entry_pathname) EntryPathname = nullptr;
+  std::string LoadError;  // empty when every function was found
+};
+
+std::string libraryOverride;
+
+template <typename F>
+bool Find(void* handle, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(handle, name));
+  return f != nullptr;
+}
+
+ArchiveLibrary LoadLibrary(const std::string& name) {
+  ArchiveLibrary lib;
+  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    lib.LoadError = "cannot read ZIP archives without " + name + " (Debian package " +
+                    ArchiveLibraryPackage + "): " + (why != nullptr ? why : "not found");
+    return lib;
+  }
+  // The handle stays open for the rest of the run.
+  const bool all = Find(handle, "archive_read_new", lib.ReadNew) &&
+                   Find(handle, "archive_read_support_format_zip", lib.SupportZip) &&
+                   Find(handle, "archive_read_open_memory", lib.OpenMemory) &&
+                   Find(handle, "archive_read_next_header", lib.NextHeader) &&
+                   Find(handle, "archive_read_data", lib.ReadData) &&
+                   Find(handle, "archive_read_data_skip", lib.SkipData) &&
+                   Find(handle, "archive_read_free", lib.Free) &&
+                   Find(handle, "archive_error_string", lib.ErrorString) &&
+                   Find(handle, "archive_entry_pathname", lib.EntryPathname);
+  if (!all) lib.LoadError = name + " is not the libarchive festra needs: a function is missing";
+  return lib;
+}
+
+const ArchiveLibrary& Library() {
+  static std::unique_ptr<ArchiveLibrary> lib;
+  static std::string loadedName;
+  const std::string name = libraryOverride.empty() ? ArchiveLibraryName : libraryOverride;
+  if (!lib || loadedName != name) {
+    lib = std::make_unique<ArchiveLibrary>(LoadLibrary(name));
+    loadedName = name;
+  }
+  return *lib;
+}
+
+std::string ErrorOf(const ArchiveLibrary& lib, archive* a, const char* fallback) {
+  const char* text = lib.ErrorString(a);
+  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
+}
+
+// Reads the data of the current member, keeping at most `keep` bytes.
+void ReadMemberData(const ArchiveLibrary& lib, archive* a, ArchiveMember& member,
+                    std::size_t keep) {
+  member.DataRead = true;
+  std::array<std::uint8_t, 16384> chunk;
+  for (;;) {
+    const la_ssize_t got = lib.ReadData(a, chunk.data(), chunk.size());
+    if (got == 0) return;
+    if (got < 0) {
+      member.Unreadable = ErrorOf(lib, a, "its data cannot be read");
+      member.Data.clear();
+      return;
+    }
+    const std::size_t n = static_cast<std::size_t>(got);
+    const std::size_t room = keep > member.Data.size() ? keep - member.Data.size() : 0;
+    member.Data.insert(member.Data.end(), chunk.begin(),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(std::min(n, room)));
+  }
+}
+
+// Whether the archive ends with its end-of-central-directory record, which
+// PKUNZIP and the swapper read first: an archive cut anywhere after its
+// members' data lists them all, member by member, and is still not one that
+// can be unpacked.
+bool HasEndRecord(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t RecordSize = 22;
+  constexpr std::size_t CommentMax = 65535;
+  if (bytes.size() < RecordSize) return false;
+  const std::size_t last = bytes.size() - RecordSize;
+  const std::size_t first = last > CommentMax ? last - CommentMax : 0;
+  for (std::size_t at = last + 1; at-- > first;) {
+    if (bytes[at] != 'P' || bytes[at + 1] != 'K' || bytes[at + 2] != 5 || bytes[at + 3] != 6) {
+      continue;
+    }
+    const std::size_t comment = bytes[at + 20] | (static_cast<std::size_t>(bytes[at + 21]) << 8);
+    if (at + RecordSize + comment <= bytes.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void UseArchiveLibraryForTests(const std::string& name) {
+  libraryOverride = name;
+}
+
+ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveScanOptions& options) {
+  ArchiveScan scan;
+  const ArchiveLibrary& lib = Library();
+  if (!lib.LoadError.empty()) {
+    scan.Error = lib.LoadError;
+    scan.NoLibrary = true;
+    return scan;
+  }
+  archive* a = lib.ReadNew();
+  if (a == nullptr) {
+    scan.Error = "not enough memory to read the archive";
+    return scan;
+  }
+  // A ZIP archive only: the central directory when it is there, else the
+  // members one after another (a truncated archive lists what it holds).
+  (void)lib.SupportZip(a);
+  // libarchive's signature takes a non-const pointer; it only reads.
+  if (lib.OpenMemory(a, const_cast<std::uint8_t*>(bytes.data()), bytes.size()) != ARCHIVE_OK) {
+    scan.Error = ErrorOf(lib, a, "not a ZIP archive");
+    lib.Free(a);
+    return scan;
+  }
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int r = lib.NextHeader(a, &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r < ARCHIVE_WARN || entry == nullptr) {
+      scan.Error = ErrorOf(lib, a, "damaged archive");
+      break;
+    }
+    ArchiveMember member;
+    const char* name = lib.EntryPathname(entry);
+    member.Name = name != nullptr ? name : "";
+    if (options.ReadData && options.ReadData(member.Name)) {
+      ReadMemberData(lib, a, member, options.KeepBytes);
+    }
+    scan.Members.push_back(std::move(member));
+  }
+  lib.Free(a);
+  if (scan.Error.empty() && !HasEndRecord(bytes)) {
+    scan.Error = "its central directory is missing or cut";
+  }
+  return scan;
+}
+
+}  // namespace festra
