@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/cp437.h"
@@ -11,7 +12,6 @@ namespace festra {
 
 namespace {
 
-constexpr char Esc = '\x1b';
 constexpr std::size_t MaxSequence = 128;  // longer control sequences are dropped as they come
 constexpr std::size_t MaxReplyBody = 64;  // a terminal string's body kept for its reply
 
@@ -103,44 +103,119 @@ std::vector<int> Numbers(std::string_view params) {
   return out;
 }
 
-// The length of a UTF-8 sequence from its first byte; 0 when it cannot start one.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes) {
   elapsedMs_ = 0;
-  pending_.append(bytes);
-  while (!pending_.empty() && DecodeOne()) {
+  for (char c : bytes) Step(static_cast<std::uint8_t>(c));
+}
+
+void KeyDecoder::Step(std::uint8_t byte) {
+  for (;;) {
+    const DecoderMove* move = nullptr;
+    for (const DecoderMove& m : DecoderMoves(state_, utf8_))
+      if (byte <= m.last) {
+        move = &m;
+        break;
+      }
+    state_ = move->next;
+    Act(move->action, byte);
+    if (!move->reread) return;
   }
+}
+
+void KeyDecoder::Act(DecoderAction action, std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  switch (action) {
+    case DecoderAction::Ignore:
+      return;
+    case DecoderAction::Control:
+      return ControlByte(byte);
+    case DecoderAction::Print:
+      return Key(byte);
+    case DecoderAction::CharsetByte:
+      if (const auto typed = charset_.Typed(byte))
+        Key(*typed);
+      else if (byte >= 0xA0 || charset_.kind() == TerminalCharset::Kind::Cp437)
+        Refused();  // a character code page 437 lacks; 0x80 to 0x9F are C1 controls
+      return;
+    case DecoderAction::Begin:
+      sequence_.assign(1, c);
+      return;
+    case DecoderAction::Keep:
+      sequence_ += c;
+      return;
+    case DecoderAction::Collect:
+      sequence_ += c;
+      // Longer control sequences are dropped as they come, up to their end.
+      if (sequence_.size() + 2 > MaxSequence) state_ = DecoderState::CsiIgnore;
+      return;
+    case DecoderAction::Clear:
+      sequence_.clear();
+      return;
+    case DecoderAction::Utf8End:
+      sequence_ += c;
+      return Utf8Character(sequence_);
+    case DecoderAction::EscKey:
+      return Key(KeyEsc);
+    case DecoderAction::AltKey:
+      return Refused();
+    case DecoderAction::EscP:
+      sequence_.clear();
+      if ((awaited_ & CursorStyleAwaited) == 0) {
+        state_ = DecoderState::Ground;
+        Refused();  // Alt+Shift+P
+      }
+      return;
+    case DecoderAction::CsiDispatch: {
+      const std::string_view all(sequence_);
+      std::size_t paramsEnd = 0;
+      while (paramsEnd < all.size() && InRange(all[paramsEnd], 0x30, 0x3F)) ++paramsEnd;
+      return CsiSequence(all.substr(0, paramsEnd), all.substr(paramsEnd), c);
+    }
+    case DecoderAction::Ss3Dispatch:
+      return Ss3Sequence(c);
+    case DecoderAction::ConsoleKey:
+      if (const auto key = Lookup(ConsoleFunctionKeys, c)) Key(*key);
+      return;
+    case DecoderAction::MouseEnd:
+      sequence_ += c;
+      return X10Mouse(static_cast<unsigned char>(sequence_[0]) - 32,
+                      static_cast<unsigned char>(sequence_[1]) - 32,
+                      static_cast<unsigned char>(sequence_[2]) - 32);
+    case DecoderAction::NotAReply:
+      return NotAReply();
+    case DecoderAction::ReplyStarted:
+      stringBody_ = sequence_ + c;
+      return;
+    case DecoderAction::StringByte:
+      if (stringBody_.size() < MaxReplyBody) stringBody_ += c;
+      return;
+    case DecoderAction::StringEnd:
+      return StatusReply(stringBody_);
+  }
+}
+
+void KeyDecoder::NotAReply() {
+  Refused();
+  state_ = DecoderState::Ground;
+  const std::string typed = std::exchange(sequence_, {});
+  for (char c : typed) Step(static_cast<std::uint8_t>(c));
 }
 
 void KeyDecoder::AwaitReplies(int limitMs) {
   awaitMs_ = std::max(limitMs, 0);
-  awaitStatus_ = awaitModifyKeys_ = awaitMs_ > 0;
+  awaited_ = awaitMs_ > 0 ? CursorStyleAwaited | ModifyKeysAwaited : 0;
 }
 
 void KeyDecoder::EndAwaiting() {
   awaitMs_ = 0;
-  awaitStatus_ = awaitModifyKeys_ = false;
+  awaited_ = 0;
 }
-
-namespace {
-
-bool LoneEsc(std::string_view pending) {
-  return pending.size() == 1 && pending[0] == Esc;
-}
-
-}  // namespace
 
 int KeyDecoder::Delay() const {
   // A lone ESC is the Esc key after the short wait, unless a reply may be starting.
-  return LoneEsc(pending_) && !inString_ && awaitMs_ == 0 ? EscDelayMs : SequenceDelayMs;
+  return state_ == DecoderState::Escape && awaitMs_ == 0 ? EscDelayMs : SequenceDelayMs;
 }
 
 void KeyDecoder::Timeout(int elapsedMs) {
@@ -153,24 +228,26 @@ void KeyDecoder::Timeout(int elapsedMs) {
   elapsedMs_ += elapsedMs;
   if (elapsedMs_ < Delay()) return;
   elapsedMs_ = 0;
-  skipCsi_ = false;
-  if (inString_) {
-    inString_ = false;  // a string cut off: dropped
-  } else if (LoneEsc(pending_)) {
-    Key(KeyEsc);
-  } else if (pending_.size() >= 2 && pending_[0] == Esc && pending_[1] == 'P') {
-    // The start of an awaited reply that went no further: Alt+Shift+P and
-    // what was typed after it.
-    Refused();
-    Consume(2);
-    while (!pending_.empty() && DecodeOne()) {
-    }
+  const DecoderState cut = std::exchange(state_, DecoderState::Ground);
+  switch (cut) {
+    case DecoderState::Escape:
+      Key(KeyEsc);
+      break;
+    case DecoderState::ReplyStart:
+    case DecoderState::ReplyDigit:
+    case DecoderState::ReplyDollar:
+      // The start of an awaited reply that went no further: Alt+Shift+P and
+      // what was typed after it.
+      NotAReply();
+      break;
+    default:
+      break;  // a sequence or string cut off: dropped
   }
-  pending_.clear();
+  sequence_.clear();
 }
 
 int KeyDecoder::MsUntilTimeout() const {
-  if (pending_.empty() && !skipCsi_ && !inString_) return -1;
+  if (state_ == DecoderState::Ground) return -1;
   return std::max(Delay() - elapsedMs_, 0);
 }
 
@@ -213,48 +290,13 @@ void KeyDecoder::WheelReport(int b, int x, int y) {
   if ((b & 3) <= 1) MouseReport(x, y, (b & 3) == 0 ? -1 : 1);  // 66 and 67: sideways
 }
 
-bool KeyDecoder::DecodeOne() {
-  if (inString_) return DecodeInString();
-  const char c = pending_[0];
-  const auto b = static_cast<unsigned char>(c);
-  if (skipCsi_) {
-    if (InRange(c, 0x20, 0x3F)) return Consume(1), true;
-    skipCsi_ = false;
-    if (InRange(c, 0x40, 0x7E)) return Consume(1), true;
-  }
-  if (c == Esc) return DecodeEscape();
-  if (b < 0x20 || b == 0x7F) {
-    ControlByte(b);
-    return Consume(1), true;
-  }
-  if (b < 0x80) {
-    Key(b);
-    return Consume(1), true;
-  }
-  if (!utf8_) {
-    if (const auto typed = charset_.Typed(b))
-      Key(*typed);
-    else if (b >= 0xA0 || charset_.kind() == TerminalCharset::Kind::Cp437)
-      Refused();  // a character code page 437 lacks; 0x80 to 0x9F are C1 controls
-    return Consume(1), true;
-  }
-  return DecodeUtf8();
-}
-
-bool KeyDecoder::DecodeUtf8() {
-  const std::size_t len = Utf8Length(static_cast<unsigned char>(pending_[0]));
-  if (len == 0) return Consume(1), true;
-  for (std::size_t i = 1; i < len; ++i) {
-    if (i >= pending_.size()) return false;
-    if ((static_cast<unsigned char>(pending_[i]) & 0xC0) != 0x80) return Consume(i), true;
-  }
-  char32_t cp = static_cast<unsigned char>(pending_[0]) & (0x7F >> len);
+void KeyDecoder::Utf8Character(std::string_view bytes) {
+  const std::size_t len = bytes.size();
+  char32_t cp = static_cast<unsigned char>(bytes[0]) & (0x7F >> len);
   for (std::size_t i = 1; i < len; ++i)
-    cp = cp << 6 | (static_cast<unsigned char>(pending_[i]) & 0x3F);
-  Consume(len);
+    cp = cp << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3F);
   const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
   if (!overlong && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) Character(cp);
-  return true;
 }
 
 void KeyDecoder::Character(char32_t cp) {
@@ -278,125 +320,14 @@ void KeyDecoder::ControlByte(std::uint8_t byte) {
   Key(static_cast<std::uint16_t>(LetterScan[byte - 1] << 8 | byte));
 }
 
-bool KeyDecoder::DecodeEscape() {
-  if (pending_.size() < 2) return false;
-  const char c = pending_[1];
-  switch (c) {
-    case '[':
-      return DecodeCsi();
-    case 'O':
-      return DecodeSs3();
-    case 'P':
-      if (awaitStatus_) return DecodeStatusReplyStart();
-      break;
-    default:
-      break;
-  }
-  // ESC ESC is the Esc key, and the second ESC starts what follows: Esc
-  // pressed just before a cursor key is not lost in an Alt key.
-  if (c == Esc) return Key(KeyEsc), Consume(1), true;
-  // ESC and a key at once: that key with Alt (Alt+Backspace, Alt+Enter, Alt+x,
-  // Alt+Shift+P, Alt+]).
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 0x80 && utf8_) {
-    const std::size_t len = std::max<std::size_t>(Utf8Length(b), 1);
-    if (pending_.size() < 1 + len) return false;
-    Refused();
-    return Consume(1 + len), true;
-  }
-  if (b != 0) Refused();  // ESC NUL: Alt+Ctrl+Space, no key at all
-  return Consume(2), true;
-}
-
-bool KeyDecoder::DropIfOverlong() {
-  if (pending_.size() <= MaxSequence) return false;  // wait for the rest
-  pending_.clear();
-  skipCsi_ = true;
-  return true;
-}
-
-bool KeyDecoder::DecodeCsi() {
-  if (pending_.size() < 3) return false;
-  if (pending_[2] == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (pending_.size() < 4) return false;
-    if (const auto key = Lookup(ConsoleFunctionKeys, pending_[3])) Key(*key);
-    return Consume(4), true;
-  }
-  std::size_t i = 2;
-  while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
-  const std::size_t paramsEnd = i;
-  while (i < pending_.size() && InRange(pending_[i], 0x20, 0x2F)) ++i;
-  if (i == pending_.size()) return DropIfOverlong();
-  const char final = pending_[i];
-  if (InRange(final, 0x30, 0x3F)) {  // a parameter after an intermediate: broken
-    Consume(i);
-    skipCsi_ = true;
-    return true;
-  }
-  if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;  // cut short; the byte is read anew
-  if (final == 'M' && i == 2) {
-    // Mouse report in the old encoding: ESC [ M and three bytes.
-    if (pending_.size() < 6) return false;
-    X10Mouse(static_cast<unsigned char>(pending_[3]) - 32,
-             static_cast<unsigned char>(pending_[4]) - 32,
-             static_cast<unsigned char>(pending_[5]) - 32);
-    return Consume(6), true;
-  }
-  const std::string_view all(pending_);
-  CsiSequence(all.substr(2, paramsEnd - 2), all.substr(paramsEnd, i - paramsEnd), final);
-  return Consume(i + 1), true;
-}
-
-bool KeyDecoder::DecodeSs3() {
-  if (pending_.size() < 3) return false;
-  std::size_t i = 2;
-  while (i < pending_.size() && InRange(pending_[i], 0x30, 0x3F)) ++i;
-  if (i == pending_.size()) return DropIfOverlong();
-  const char final = pending_[i];
-  if (!InRange(final, 0x40, 0x7E)) return Consume(i), true;
+void KeyDecoder::Ss3Sequence(char final) {
   auto key = Lookup(CursorFinals, final);
   if (!key) key = Lookup(Ss3Finals, final);
   if (key) Key(*key);
-  return Consume(i + 1), true;
-}
-
-bool KeyDecoder::DecodeStatusReplyStart() {
-  // The reply to DECRQSS starts "ESC P 1 $ r" (or "0 $ r" for a request the
-  // terminal does not know); anything else after ESC P was typed.
-  static constexpr std::string_view Starts[] = {"1$r", "0$r"};
-  const std::string_view after = std::string_view(pending_).substr(2);
-  for (std::string_view start : Starts) {
-    if (after.substr(0, start.size()) != start.substr(0, after.size())) continue;
-    if (after.size() < start.size()) return false;  // it may still become the reply
-    Consume(2);
-    inString_ = true;
-    stringBody_.clear();
-    return true;
-  }
-  Refused();  // Alt+Shift+P
-  return Consume(2), true;
-}
-
-bool KeyDecoder::DecodeInString() {
-  // The string runs to ESC \ whatever reads it comes in; an ESC followed by
-  // anything else ends it too, and starts a sequence of its own.
-  const std::size_t esc = pending_.find(Esc);
-  const std::size_t run = esc == pending_.npos ? pending_.size() : esc;
-  if (stringBody_.size() < MaxReplyBody)
-    stringBody_.append(pending_, 0, std::min(run, MaxReplyBody - stringBody_.size()));
-  Consume(run);
-  if (pending_.empty()) return true;
-  if (pending_.size() < 2) return false;  // ESC: the next byte decides
-  inString_ = false;
-  if (pending_[1] != '\\') return true;  // the ESC is read anew with what follows
-  Consume(2);
-  StatusReply(stringBody_);
-  return true;
 }
 
 void KeyDecoder::StatusReply(std::string_view body) {
-  awaitStatus_ = false;
+  awaited_ &= static_cast<std::uint8_t>(~CursorStyleAwaited);
   // DECRQSS answered: "1$r" and the setting, "2 q" for DECSCUSR 2.
   if (body.substr(0, 3) != "1$r" || body.size() < 5 || body.substr(body.size() - 2) != " q") return;
   const std::string_view digits = body.substr(3, body.size() - 5);
@@ -422,10 +353,10 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
     return;
   }
   if (marker == '?' && final == 'c') return EndAwaiting();  // DA1: every reply has come
-  if (marker == '>' && final == 'm' && arg(0, -1) == 4 && awaitModifyKeys_) {
+  if (marker == '>' && final == 'm' && arg(0, -1) == 4 && (awaited_ & ModifyKeysAwaited) != 0) {
     // XTQMODKEYS answered: CSI > 4 ; level m.
     modifyOtherKeys_ = std::min(arg(1, 0), 3);
-    awaitModifyKeys_ = false;
+    awaited_ &= static_cast<std::uint8_t>(~ModifyKeysAwaited);
     return;
   }
   if (marker != 0) return;  // other replies, and ones that came too late

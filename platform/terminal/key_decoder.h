@@ -7,6 +7,8 @@
 // program makes are kept apart from the keys: a terminal string (ESC P, ESC ],
 // ESC X, ESC ^, ESC _) is one only while the program waits for the reply it
 // starts, and only that reply; otherwise those are Alt keys like the others.
+// Where the decoder stands is one state, and each byte moves it by the table
+// in key_decoder_table.cpp.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <string_view>
 
 #include "platform/locale/terminal_charset.h"
+#include "platform/terminal/key_decoder_table.h"
 #include "platform/terminal/terminal.h"
 
 namespace festra {
@@ -57,32 +60,31 @@ class KeyDecoder {
   // The modifyOtherKeys level the terminal reported, once it has.
   std::optional<int> ModifyOtherKeysReply() const { return modifyOtherKeys_; }
 
+  // Where the decoder stands; for tests that walk the table of moves.
+  DecoderState CurrentState() const { return state_; }
+
  private:
-  // Decodes the item at the start of pending_; false when it needs more bytes.
-  bool DecodeOne();
-  // How long the pending bytes may wait for the rest of their sequence.
+  // The replies still awaited, besides the device attributes that end the wait.
+  enum AwaitedReply : std::uint8_t { CursorStyleAwaited = 1, ModifyKeysAwaited = 2 };
+
+  // One byte through the table of moves.
+  void Step(std::uint8_t byte);
+  void Act(DecoderAction action, std::uint8_t byte);
+  // How long the current state may wait for the rest of its sequence.
   int Delay() const;
-  bool DecodeEscape();
-  bool DecodeCsi();
-  bool DecodeSs3();
-  // A control sequence that has not ended yet: dropped (true) once it is too
-  // long to be one, else kept waiting for its end (false).
-  bool DropIfOverlong();
-  // ESC P while the cursor style is awaited: the start of its reply, or Alt+Shift+P.
-  bool DecodeStatusReplyStart();
-  // A byte or run of bytes inside the terminal string being read.
-  bool DecodeInString();
+  // ESC P and what came after it were typed, not a reply: Alt+Shift+P and those keys.
+  void NotAReply();
   void StatusReply(std::string_view body);
   void EndAwaiting();
-  bool DecodeUtf8();
-  void Consume(std::size_t n) { pending_.erase(0, n); }
   void Key(std::uint16_t bios);
   void Refused();
   // A cursor or editing key from a CSI sequence with its modifier parameter.
   void KeyWithModifiers(std::uint16_t bios, int modifiers);
   void Character(char32_t cp);
+  void Utf8Character(std::string_view bytes);
   void ControlByte(std::uint8_t byte);
   void CsiSequence(std::string_view params, std::string_view intermediates, char final);
+  void Ss3Sequence(char final);
   void ModifiedKey(int code, int modifiers);
   void SgrMouse(int b, int x, int y, bool press);
   void X10Mouse(int b, int x, int y);
@@ -92,17 +94,13 @@ class KeyDecoder {
 
   TerminalCharset charset_;
   bool utf8_ = charset_.kind() == TerminalCharset::Kind::Utf8;
-  std::string pending_;
-  // An overlong control sequence is being dropped up to its end.
-  bool skipCsi_ = false;
-  // The awaited reply's terminal string is being read, up to its ESC \\.
-  bool inString_ = false;
-  std::string stringBody_;  // its first bytes, as far as the reply needs them
+  DecoderState state_ = DecoderState::Ground;
+  std::string sequence_;    // the bytes the current state has kept
+  std::string stringBody_;  // the awaited reply's string, as far as the reply needs it
   int elapsedMs_ = 0;
-  int awaitMs_ = 0;               // how long replies are still awaited
-  bool awaitStatus_ = false;      // the DECRQSS reply has not come yet
-  bool awaitModifyKeys_ = false;  // nor the XTQMODKEYS one
-  std::uint8_t buttons_ = 0;      // mouse buttons held (bit 0 left, bit 1 right)
+  int awaitMs_ = 0;           // how long replies are still awaited
+  std::uint8_t awaited_ = 0;  // AwaitedReply bits
+  std::uint8_t buttons_ = 0;  // mouse buttons held (bit 0 left, bit 1 right)
   std::optional<int> cursorStyle_;
   std::optional<int> modifyOtherKeys_;
   std::deque<TerminalInput> out_;

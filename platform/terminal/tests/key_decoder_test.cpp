@@ -176,6 +176,48 @@ TEST(KeyDecoder, Table) {
   }
 }
 
+// Bytes that bring a decoder awaiting the replies to each state.
+std::string PathTo(DecoderState state) {
+  static const char* const Paths[DecoderStateCount] = {
+      "",      "\xc3",   "\xe2",   "\xf0",    "\x1b",     "\x1b\xc3",     "\x1b\xe2", "\x1b\xf0",
+      "\x1b[", "\x1b[1", "\x1b[ ", "\x1b[ 1", "\x1b[[",   "\x1b[M",       "\x1b[M ",  "\x1b[M  ",
+      "\x1bO", "\x1bP",  "\x1bP1", "\x1bP1$", "\x1bP1$r", "\x1bP1$r\x1b",
+  };
+  return Paths[static_cast<int>(state)];
+}
+
+bool Reachable(DecoderState state, bool utf8) {
+  return utf8 || static_cast<unsigned char>(PathTo(state).back()) < 0x80;
+}
+
+DecoderState After(const std::string& bytes, bool utf8) {
+  KeyDecoder d(TerminalCharset::Named(utf8 ? "UTF-8" : "ISO-8859-1"));
+  d.AwaitReplies(5000);
+  d.Feed(bytes);
+  return d.CurrentState();
+}
+
+TEST(KeyDecoder, EveryMoveOfTheTableLeadsWhereItSays) {
+  for (bool utf8 : {true, false}) {
+    for (int s = 0; s < DecoderStateCount; ++s) {
+      const auto state = static_cast<DecoderState>(s);
+      if (s > 0 && !Reachable(state, utf8)) continue;
+      const std::string path = s == 0 ? std::string() : PathTo(state);
+      ASSERT_EQ(After(path, utf8), state) << ::testing::PrintToString(path);
+      for (const DecoderMove& move : DecoderMoves(state, utf8)) {
+        for (int b : {move.first, move.last}) {
+          const std::string byte(1, static_cast<char>(b));
+          // A byte read anew goes on from the next state as if it came there.
+          const DecoderState expected =
+              move.reread ? After(PathTo(move.next) + byte, utf8) : move.next;
+          EXPECT_EQ(After(path + byte, utf8), expected)
+              << (utf8 ? "UTF-8 " : "8-bit ") << ::testing::PrintToString(path + byte);
+        }
+      }
+    }
+  }
+}
+
 TEST(KeyDecoder, LoneEscAfterFiftyMilliseconds) {
   KeyDecoder d;
   d.Feed("\x1b");
