@@ -69,6 +69,20 @@ constexpr KeyMapEntry<char> ConsoleFunctionKeys[] = {
     {'A', KeyF[0]}, {'B', KeyF[1]}, {'C', KeyF[2]}, {'D', KeyF[3]}, {'E', KeyF[4]},
 };
 
+// rxvt-unicode's cursor keys with Shift (ESC [ a) and with Ctrl (ESC O a).
+constexpr KeyMapEntry<char> RxvtCursorFinals[] = {
+    {'a', KeyUp},
+    {'b', KeyDown},
+    {'c', KeyRight},
+    {'d', KeyLeft},
+};
+
+// rxvt-unicode's editing keys with Shift (ESC [ n $), Ctrl (ESC [ n ^) and
+// both (ESC [ n @).
+constexpr KeyMapEntry<int> RxvtEditingKeys[] = {
+    {2, KeyIns}, {3, KeyDel}, {5, KeyPgUp}, {6, KeyPgDn}, {7, KeyHome}, {8, KeyEnd},
+};
+
 static_assert(Lookup(TildeKeys, 24) == KeyF[11] && !Lookup(TildeKeys, 16));
 
 // Scan codes of the letter keys A to Z, for Ctrl+letter.
@@ -79,6 +93,13 @@ constexpr std::uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x2
 bool InRange(char c, int lo, int hi) {
   const auto b = static_cast<unsigned char>(c);
   return b >= lo && b <= hi;
+}
+
+// The editing key of rxvt-unicode's "ESC [ n" and a modifier byte: one number, nothing else.
+std::optional<std::uint16_t> RxvtEditingKey(std::string_view params) {
+  if (params.empty() || params.size() > 2 || params.find_first_not_of("0123456789") != params.npos)
+    return std::nullopt;
+  return Lookup(RxvtEditingKeys, std::stoi(std::string(params)));
 }
 
 // The numbers of a parameter string "1;5" (sub-parameters after ':' ignored);
@@ -166,6 +187,13 @@ void KeyDecoder::Act(DecoderAction action, std::uint8_t byte) {
         state_ = DecoderState::Ground;
         Refused();  // Alt+Shift+P
       }
+      return;
+    case DecoderAction::Dollar:
+      if (const auto key = RxvtEditingKey(sequence_)) {
+        state_ = DecoderState::Ground;
+        return Key(*key);
+      }
+      sequence_ += c;
       return;
     case DecoderAction::CsiDispatch: {
       const std::string_view all(sequence_);
@@ -323,6 +351,7 @@ void KeyDecoder::ControlByte(std::uint8_t byte) {
 void KeyDecoder::Ss3Sequence(char final) {
   auto key = Lookup(CursorFinals, final);
   if (!key) key = Lookup(Ss3Finals, final);
+  if (!key) key = Lookup(RxvtCursorFinals, final);  // with Ctrl
   if (key) Key(*key);
 }
 
@@ -360,6 +389,13 @@ void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermedi
     return;
   }
   if (marker != 0) return;  // other replies, and ones that came too late
+  if (params.empty()) {
+    if (const auto key = Lookup(RxvtCursorFinals, final)) return Key(*key);  // with Shift
+  }
+  if (final == '^' || final == '@') {  // rxvt-unicode's Ctrl, and Ctrl with Shift
+    if (const auto key = RxvtEditingKey(params)) Key(*key);
+    return;
+  }
   // Cursor and function keys with Shift or Ctrl (CSI 1;5A) give the plain key.
   const int modifiers = arg(1, 1);
   if (const auto key = Lookup(CursorFinals, final)) return KeyWithModifiers(*key, modifiers);

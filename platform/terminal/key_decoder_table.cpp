@@ -68,7 +68,9 @@ constexpr DecoderMove AltUtf8Need3[] = {{0x00, 0xFF, A::Ignore, S::AltUtf8Need2}
 
 // Control sequences: parameters 0x30 to 0x3F, then intermediates 0x20 to 0x2F,
 // then a final byte 0x40 to 0x7E. Any other byte cuts the sequence short and
-// is read anew; a parameter after an intermediate breaks it.
+// is read anew; a parameter after an intermediate breaks it. rxvt-unicode
+// ends Shift and an editing key with "$", an intermediate byte (ESC [ 3 $):
+// after one number of those keys it is the key at once.
 constexpr DecoderMove CsiEntry[] = {
     {0x00, 0x1F, A::Ignore, S::Ground, true}, {0x20, 0x2F, A::Collect, S::CsiIntermediate},
     {0x30, 0x3F, A::Collect, S::CsiParam},    {0x40, 0x4C, A::CsiDispatch, S::Ground},
@@ -77,8 +79,9 @@ constexpr DecoderMove CsiEntry[] = {
     {0x7F, 0xFF, A::Ignore, S::Ground, true},
 };
 constexpr DecoderMove CsiParam[] = {
-    {0x00, 0x1F, A::Ignore, S::Ground, true}, {0x20, 0x2F, A::Collect, S::CsiIntermediate},
-    {0x30, 0x3F, A::Collect, S::CsiParam},    {0x40, 0x7E, A::CsiDispatch, S::Ground},
+    {0x00, 0x1F, A::Ignore, S::Ground, true},    {0x20, 0x23, A::Collect, S::CsiIntermediate},
+    {0x24, 0x24, A::Dollar, S::CsiIntermediate}, {0x25, 0x2F, A::Collect, S::CsiIntermediate},
+    {0x30, 0x3F, A::Collect, S::CsiParam},       {0x40, 0x7E, A::CsiDispatch, S::Ground},
     {0x7F, 0xFF, A::Ignore, S::Ground, true},
 };
 constexpr DecoderMove CsiIntermediate[] = {

@@ -48,6 +48,7 @@ enum class DecoderAction : std::uint8_t {
   EscKey,        // the Esc key
   AltKey,        // a key with Alt: refused
   EscP,          // ESC P: the start of an awaited reply, else Alt+Shift+P
+  Dollar,        // "$" after one number: rxvt-unicode's Shift and an editing key, else kept
   CsiDispatch,   // the final byte of a control sequence
   Ss3Dispatch,   // the final byte after ESC O
   ConsoleKey,    // the byte after ESC [ [

@@ -90,6 +90,15 @@ const Case Cases[] = {
     {"\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo", "002A 002B 002C 002D 002E 002F"},
     {"\x1bOX\x1bOI", "003D 0F09"},
     {"\x1b[Z", "0F00"},  // Shift+Tab
+    // rxvt-unicode's cursor keys with Shift and with Ctrl, and its editing
+    // keys (Ins, Del, PgUp, PgDn, Home, End) with Shift, Ctrl and both
+    {"\x1b[a\x1b[b\x1b[c\x1b[d", "48E0 50E0 4DE0 4BE0"},
+    {"\x1bOa\x1bOb\x1bOc\x1bOd", "48E0 50E0 4DE0 4BE0"},
+    {"\x1b[2$\x1b[3$\x1b[5$\x1b[6$\x1b[7$\x1b[8$", "52E0 53E0 49E0 51E0 47E0 4FE0"},
+    {"\x1b[2^\x1b[3^\x1b[5^\x1b[6^\x1b[7^\x1b[8^", "52E0 53E0 49E0 51E0 47E0 4FE0"},
+    {"\x1b[2@\x1b[3@\x1b[5@\x1b[6@\x1b[7@\x1b[8@", "52E0 53E0 49E0 51E0 47E0 4FE0"},
+    {"\x1b[3$x", "53E0 0078"},  // the key is whole at its "$": what follows is typed
+    {"\x1b[1$y\x1b[4^\x1b[1;2a\x1b[3;5^", ""},  // no editing keys, or not rxvt's form
     // function keys
     {"\x1bOP", "3B00"},
     {"\x1b[11~", "3B00"},
