@@ -231,9 +231,13 @@ void TerminalCharset::BuildSingleByte(std::string_view iconvName, bool lineGraph
     if (out.ok()) {
       std::string utf8;
       AppendUtf8(utf8, cp);
-      // Only a single byte that is no C1 control: multi-byte sets keep to ASCII here.
-      if (auto own = out.Convert(utf8);
-          own && own->size() == 1 && static_cast<unsigned char>((*own)[0]) >= 0xA0) {
+      // Only a single byte: multi-byte sets keep to ASCII here. A code page
+      // 437 character is never a C1 control, so a byte from 0x80 to 0x9F is a
+      // glyph of the set (KOI8-R has its lines, blocks and shades there),
+      // except 0x9B, which the Linux console reads as CSI whatever the set.
+      if (auto own = out.Convert(utf8); own && own->size() == 1 &&
+                                        static_cast<unsigned char>((*own)[0]) >= 0x80 &&
+                                        static_cast<unsigned char>((*own)[0]) != 0x9B) {
         g.Bytes = *own;
         continue;
       }

@@ -1,7 +1,9 @@
 #include "platform/terminal/renderer.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +243,21 @@ TEST(Renderer, AttributesAsSgr) {
         << std::hex << c.from << " -> " << int(c.to) << (c.colour ? " colour" : " mono");
 }
 
+// Whether `byte` is a character of the set `name` other than a C1 control.
+bool IsGlyphOfSet(const char* name, unsigned char byte) {
+  const iconv_t cd = iconv_open("UTF-32LE", name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* src = in;
+  char* dst = reinterpret_cast<char*>(out);
+  std::size_t srcLeft = 1, dstLeft = sizeof out;
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  const char32_t cp = out[0] | out[1] << 8 | out[2] << 16;
+  return ok && dstLeft == 0 && !(cp >= 0x80 && cp < 0xA0);
+}
+
 TEST(Renderer, GlyphsNeverControlTheTerminal) {
   // Every glyph in every kind of set: never a control byte, and in a
   // single-byte set one cell of one byte that the set has.
@@ -251,10 +268,13 @@ TEST(Renderer, GlyphsNeverControlTheTerminal) {
       ASSERT_FALSE(g.Bytes.empty()) << name << " " << b;
       for (char c : g.Bytes) {
         const auto u = static_cast<unsigned char>(c);
-        // A code page 437 terminal shows 0x80 to 0x9F, but the console reads 0x9B as CSI.
-        const bool c1 = set.kind() == TerminalCharset::Kind::SingleByte ? u >= 0x80 && u < 0xA0
-                        : set.kind() == TerminalCharset::Kind::Cp437    ? u == 0x9B
-                                                                        : false;
+        // A code page 437 terminal shows 0x80 to 0x9F, and a single-byte set
+        // where they are its own glyphs (KOI8-R), but the console reads 0x9B
+        // as CSI.
+        const bool c1 = set.kind() == TerminalCharset::Kind::SingleByte
+                            ? u >= 0x80 && u < 0xA0 && (u == 0x9B || !IsGlyphOfSet(name, u))
+                        : set.kind() == TerminalCharset::Kind::Cp437 ? u == 0x9B
+                                                                     : false;
         EXPECT_TRUE(u >= 0x20 && u != 0x7F && !c1) << name << " " << b;
         if (std::string(name) == "ANSI_X3.4-1968") {
           EXPECT_LT(u, 0x80) << b;
@@ -330,6 +350,38 @@ TEST(Renderer, SingleByteSetsShowLettersLinesAndStandIns) {
   EXPECT_EQ(r.Render(s, Hidden), std::string("\033[97;44m\033(0lq\033(B\xe9\033[34;47m ") + Rest);
   s.Set(4, 1, 0xBF, 0x1F);
   EXPECT_EQ(r.Render(s, Hidden), std::string("\033[3C\033[97;44m\033(0k\033(B") + Rest);
+}
+
+// KOI8-R has code page 437's shades, blocks, lines and some signs, partly
+// in 0x80 to 0x9F: they are drawn with its own bytes, the shaded background too.
+TEST(Renderer, Koi8RShowsItsOwnShadesBlocksAndLines) {
+  const struct {
+    std::uint8_t cp437;
+    const char* koi8r;
+  } cases[] = {
+      {0xB0, "\x90"}, {0xB1, "\x91"}, {0xB2, "\x92"},  // ░ ▒ ▓
+      {0xDB, "\x8d"}, {0xDC, "\x8c"}, {0xDD, "\x8e"},  // █ ▄ ▌
+      {0xDE, "\x8f"}, {0xDF, "\x8b"}, {0xFE, "\x94"},  // ▐ ▀ ■
+      {0xC4, "\x80"}, {0xB3, "\x81"}, {0xDA, "\x82"},  // ─ │ ┌
+      {0xCD, "\xa0"}, {0xC9, "\xa5"}, {0xF8, "\x9c"},  // ═ ╔ °
+      {0xF3, "\x98"}, {0xF2, "\x99"}, {0xF6, "\x9f"},  // ≤ ≥ ÷
+      {0xFD, "\x9d"}, {0xFB, "\x96"}, {0xF7, "\x97"},  // ² √ ≈
+      {0xF5, ")"},  // ⌡ is 0x9B, which the console takes as CSI
+      {0x82, "e"},  // é: not in the set
+  };
+  const TerminalCharset koi8r = TerminalCharset::Named("KOI8-R");
+  for (const auto& c : cases) {
+    const Glyph& g = koi8r.Show(c.cp437);
+    EXPECT_EQ(g.Bytes, c.koi8r) << std::hex << int(c.cp437);
+    EXPECT_FALSE(g.Graphics || g.Inverse) << std::hex << int(c.cp437);
+  }
+  Renderer r({.Colour = true, .Charset = koi8r});
+  ScreenBuffer s;
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int col = 1; col <= ScreenCols; ++col) s.Set(col, row, 0xB0, 0x17);
+  const std::string out = r.Render(s, Hidden);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\x90'), ScreenCols * ScreenRows);
+  EXPECT_EQ(out.find("\033(0"), std::string::npos);
 }
 
 // A menu's separator row ╠═╬═╣ as the terminal gets it: each glyph its own
