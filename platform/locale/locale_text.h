@@ -1,7 +1,9 @@
 // Text for output that is not the screen (the holiday list on standard
-// output), in the character set of the user's locale. The one place where
-// code page 437 text becomes plain locale text; the characters themselves
-// come from the terminal's character sets (TerminalCharset).
+// output), in the character set of the user's locale, and text from outside
+// in that set (what a print command writes to its error output) for the
+// screen. The one place where code page 437 text and plain locale text meet;
+// the characters shown come from the terminal's character sets
+// (TerminalCharset).
 #pragma once
 
 #include <string>
@@ -22,5 +24,10 @@ std::string LocaleCodeset();
 // line, frame or block, which the screen draws with the DEC graphics set or
 // in inverse, becomes its ASCII stand-in: text has no such modes.
 std::string Cp437ToLocaleText(std::string_view cp437, const TerminalCharset& charset);
+
+// Text in the character set `codeset` (as LocaleCodeset names it) in code
+// page 437: every character the code page has, and '?' for each one it lacks
+// and for each byte that is not text in that set.
+std::string LocaleTextToCp437(std::string_view text, std::string_view codeset);
 
 }  // namespace festra

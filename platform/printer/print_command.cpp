@@ -189,7 +189,7 @@ CommandEnd PrintCommand::Wait(int ms) {
   CommandEnd end = end_;
   // The line is read in the locale the command ran in, which is the user's.
   const std::string& errors = end_.FirstLine.empty() ? errors_ : end_.FirstLine;
-  end.FirstLine = errors.empty() ? "" : CommandErrorLine(errors, LocaleCodeset());
+  end.FirstLine = errors.empty() ? "" : LocaleTextToCp437(FirstLineOf(errors), LocaleCodeset());
   return end;
 }
 
