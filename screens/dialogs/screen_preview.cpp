@@ -12,6 +12,25 @@
 
 namespace festra {
 
+namespace {
+
+// The codes a screen holds by the configured package: Wildcat! 3.x,
+// Renegade and PCBoard have colour and control codes of their own.
+BbsCodes PackageCodes(const ConfigRecord& config) {
+  switch (config.BbsPackage) {
+    case 2:
+      return BbsCodes::Wildcat;
+    case 3:
+      return BbsCodes::Renegade;
+    case 5:
+      return BbsCodes::Pcboard;
+    default:
+      return BbsCodes::None;
+  }
+}
+
+}  // namespace
+
 void ShowScreenFile(std::string_view name) {
   if (FormOf(Config, name) == ScreenForm::Graphic) {
     ShowMessage(std::string(name) + " is a graphic (RIP) screen: it cannot be shown here");
@@ -24,10 +43,11 @@ void ShowScreenFile(std::string_view name) {
   }
   const ScreenGuard guard;
   const CursorState cursor = Cursor;
-  DrawBbsScreen(
-      file.Bytes,
-      {.Ansi = FormOf(Config, name) == ScreenForm::Ansi, .ClearCode = ClearScreenCode(Config)},
-      Screen);
+  DrawBbsScreen(file.Bytes,
+                {.Ansi = FormOf(Config, name) == ScreenForm::Ansi,
+                 .ClearCode = ClearScreenCode(Config),
+                 .Codes = PackageCodes(Config)},
+                Screen);
   HideCursor();
   (void)GetKey();
   // A click ends the showing and nothing else: the list under it stays as it was.
