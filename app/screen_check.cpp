@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "holidays/holiday_file.h"
+#include "platform/archive/zip_directory.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/dos_path.h"
 #include "screens/screen_source.h"
@@ -25,10 +26,35 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
+// A control byte (a NUL kept in a stored path, an ESC) as ^@, ^[: the report
+// goes to terminals and logs, where a raw one would act or vanish.
+std::string Visible(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += '^';
+      out += static_cast<char>(b ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 CheckResult Failure(const std::string& named, const std::string& reason, IoError error) {
   const int code = error.Code;
   return {
-      code, {}, "festra: " + named + ": " + reason + " (DOS error " + std::to_string(code) + ")"};
+      code,
+      {},
+      Visible("festra: " + named + ": " + reason + " (DOS error " + std::to_string(code) + ")")};
+}
+
+// A name in a column of `width`, never cut.
+std::string Column(std::string_view text, std::size_t width) {
+  std::string out(text);
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
 }
 
 // Names found in any letter case: the exact spelling first, else the first
@@ -95,18 +121,22 @@ class Checker {
     const std::string& stored = record.ScreenFileName;
     const std::string holiday = toLocale_(TrimRight(record.Name));
     const std::string where = Where(stored);
-    if (where.empty()) {
+    const ArchiveMember* archived = where.starts_with("archived") ? Member(stored) : nullptr;
+    if (archived != nullptr && archived->Broken) {
+      // Listed, but nobody can unpack it: the swapper finds no screen.
+      ++missing_;
+      Line("missing", toLocale_(stored), holiday,
+           "cannot be unpacked from " + toLocale_(places_.ArchiveFile) + ": " +
+               toLocale_(archived->Unreadable));
+    } else if (where.empty()) {
       ++missing_;
       Line("missing", stored.empty() ? "(none)" : toLocale_(stored), holiday, "");
     } else if (request_.Verbose) {
       Line(where.starts_with("archived") ? "archived" : "extracted", toLocale_(stored), holiday,
            where.substr(where.find(' ') + 1));
     }
-    if (const ArchiveMember* member = Member(stored);
-        where.starts_with("archived") && member != nullptr && !member->Unreadable.empty()) {
-      Line(
-          "note", toLocale_(stored), holiday,
-          "cannot be read from " + toLocale_(places_.ArchiveFile) + " here: " + member->Unreadable);
+    if (const ArchiveMember* member = Member(stored); where.starts_with("archived") && member) {
+      ArchivedNotes(*member, stored, holiday);
     }
     for (const OtherForm& form : OtherForms(config_, stored)) {
       const std::string found = Where(form.Name);
@@ -134,6 +164,25 @@ class Checker {
   }
 
   int Missing() const { return missing_; }
+
+  // The notes of a member that the swapper can unpack: what this machine
+  // cannot read of it, and what PKUNZIP 2.04g cannot.
+  void ArchivedNotes(const ArchiveMember& member, const std::string& stored,
+                     const std::string& holiday) {
+    if (member.Broken) return;
+    if (!member.Unreadable.empty()) {
+      Line("note", toLocale_(stored), holiday,
+           "cannot be read from " + toLocale_(places_.ArchiveFile) +
+               " here: " + toLocale_(member.Unreadable));
+    }
+    if (!DosUnpackerReads(member.Method)) {
+      Line("note", toLocale_(stored), holiday,
+           "stored with " + ZipMethodName(member.Method) + ", which PKUNZIP 2.04g cannot read");
+    } else if (member.Zip64) {
+      Line("note", toLocale_(stored), holiday,
+           "stored with ZIP64 sizes, which PKUNZIP 2.04g cannot read");
+    }
+  }
   std::string& Out() { return out_; }
 
  private:
@@ -157,9 +206,9 @@ class Checker {
 
   void Line(std::string_view word, const std::string& what, const std::string& name,
             const std::string& detail) {
-    out_ += PadRight(word, 10) + PadRight(what, 13) + " " + name;
-    if (!detail.empty()) out_ += ": " + detail;
-    out_ += "\n";
+    std::string line = Column(word, 10) + Column(what, 13) + " " + name;
+    if (!detail.empty()) line += ": " + detail;
+    out_ += Visible(line) + "\n";
   }
 
   const CheckRequest& request_;
@@ -178,7 +227,14 @@ CheckResult CheckScreens(const CheckRequest& request, const TextConverter& toLoc
   const std::string& dir = request.DirectoryShown;
   ConfigRecord config;
   if (const auto err = ReadConfigFile(config)) {
-    return Failure(dir + ConfigFileName, IoErrorText(err), err);
+    // The full-screen program makes FESTRA.INI with its defaults when it starts.
+    return Failure(
+        dir + ConfigFileName,
+        IoErrorText(err) + (err == DosFileNotFound
+                                ? std::string(" Start festra") + (dir.empty() ? "" : " in " + dir) +
+                                      " once to make it, then set it up in \"Configure Festra!\""
+                                : std::string()),
+        err);
   }
   HolidayArray holidays;
   if (const auto failure = ReadHolidays(holidays)) {

@@ -58,8 +58,12 @@ ScreenArchive ReadScreenArchive(const std::string& path, const ArchiveScanOption
   archive.Scan = ScanZipArchive(bytes, options);
   if (!archive.Scan.Error.empty()) {
     archive.Error = archive.Scan.NoLibrary ? DosFileNotFound : DosDiskReadError;
-    archive.Problem =
-        archive.Scan.NoLibrary ? archive.Scan.Error : "damaged ZIP archive: " + archive.Scan.Error;
+    archive.Problem = archive.Scan.NoLibrary || archive.Scan.NotZip
+                          ? archive.Scan.Error
+                          : "damaged ZIP archive: " + archive.Scan.Error;
+    // A message box has room for the library's name, not for what the
+    // loader said of it.
+    if (archive.Scan.NoLibrary) archive.Short = archive.Scan.LibraryNeeded;
   }
   return archive;
 }
@@ -89,7 +93,8 @@ ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name) {
     // An archive the swapper cannot unpack shows no screen, even where the
     // member itself could be read: what a caller sees is the check's verdict.
     if (!archive.Problem.empty()) {
-      screen.Problem = places.ArchiveFile + ": " + archive.Problem;
+      screen.Problem =
+          places.ArchiveFile + ": " + (archive.Short.empty() ? archive.Problem : archive.Short);
       return screen;
     }
     std::string unreadable;

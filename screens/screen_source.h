@@ -38,6 +38,7 @@ std::string_view ClearScreenCode(const ConfigRecord& config);
 struct ScreenArchive {
   IoError Error;        // of reading the file; 100 when it is damaged
   std::string Problem;  // why it could not be read whole, in words
+  std::string Short;    // the same for a message box, where it needs cutting
   ArchiveScan Scan;
 };
 

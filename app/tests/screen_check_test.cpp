@@ -37,7 +37,7 @@ std::string ToUtf8(std::string_view cp437) {
 
 // libarchive's words for a member it cannot unpack, as this version says them.
 std::string OldMethodReason() {
-  const ArchiveScan scan = ScanZipArchive(testing::ZipBytes({{"OLD.SCR", "imploded", 6}}),
+  const ArchiveScan scan = ScanZipArchive(testing::ZipBytes({{"OLD.SCR", "deflate64", 9}}),
                                           {.ReadData = [](std::string_view) { return true; }});
   return scan.Members.at(0).Unreadable;
 }
@@ -66,7 +66,7 @@ class ScreenCheck : public testing::InScratchDir {
     Put(screens_ / "newyear.scr");
     Put(screens_ / "NEWYEAR.BBS");
     WriteZip(screens_ / "HoliScrn.zip",
-             {{"Valentin.scr", "\x1B[2JLove"}, {"FLAG.BBS", "Flag"}, {"OLD.SCR", "imploded", 6}});
+             {{"Valentin.scr", "\x1B[2JLove"}, {"FLAG.BBS", "Flag"}, {"OLD.SCR", "deflate64", 9}});
     swap_.Target(1) = Target("NEWS", "C:\\BBS\\DISPLAY\\", 1);
     swap_.Target(2) = Target("BULLET", "D:\\GEN\\", 1);
     swap_.Target(3) = Target("OFF", "D:\\NOWHERE\\", 0);
@@ -117,6 +117,8 @@ TEST_F(ScreenCheck, NamesWhatIsMissingWithNotesOfTheOtherForms) {
             "note      OLD.SCR       Old Screen: cannot be read from HOLISCRN.ZIP here: " +
                 OldMethodReason() +
                 "\n"
+                "note      OLD.SCR       Old Screen: stored with deflate64, which PKUNZIP 2.04g "
+                "cannot read\n"
                 "missing   target BULLET D:\\GEN\\: drive D: is not mapped: set FESTRA_DRIVE_D\n");
 }
 
@@ -141,6 +143,8 @@ TEST_F(ScreenCheck, VerboseTellsWhereEachScreenAndTargetPathIs) {
                 "note      OLD.SCR       Old Screen: cannot be read from HOLISCRN.ZIP here: " +
                 OldMethodReason() +
                 "\n"
+                "note      OLD.SCR       Old Screen: stored with deflate64, which PKUNZIP 2.04g "
+                "cannot read\n"
                 "note      OLD.BBS       Old Screen: the ASCII form is missing\n"
                 "note      OLD.RIP       Old Screen: the graphic form is missing\n"
                 "found     target NEWS   C:\\BBS\\DISPLAY\\: " +
@@ -161,6 +165,61 @@ TEST_F(ScreenCheck, NothingMissingIsExitZeroWithoutArchiveOrSwapFile) {
   EXPECT_FALSE(fs::exists("FESTRA.SWP")) << "the check writes nothing";
 }
 
+TEST_F(ScreenCheck, MembersNobodyCanUnpackAreMissingWithTheReason) {
+  auto zip = testing::ZipBytes({{"Valentin.scr", "Love"},
+                                {"FLAG.SCR", "Flag"},
+                                {"OLD.SCR", "reduced", 5},
+                                {"EASTER.SCR", "Eggs"}});
+  zip[30 + 12 + 1] ^= 0xFF;  // a byte of Valentin.scr's data: its CRC no longer matches
+  const std::size_t directory = zip.size() - 22 - (4 * 46 + 12 + 8 + 7 + 10);
+  const std::size_t flagLocal = 30 + 12 + 4, flagCentral = directory + 46 + 12;
+  zip[flagLocal + 6] = 1;  // FLAG.SCR encrypted, in both headers
+  zip[flagCentral + 8] = 1;
+  WriteBytes((screens_ / "HoliScrn.zip").string(), zip);
+  swap_.Target(2) = Target("BULLETIN", "C:\\BBS\\DISPLAY\\", 1);
+  swap_.Target(4) = Target("BULLETS", "C:\\BBS\\DISPLAY\\", 1);
+  const CheckResult r = Run();
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out,
+            "missing   VALENTIN.SCR  Valentine: cannot be unpacked from HOLISCRN.ZIP: ZIP bad "
+            "CRC: 0x" +
+                r.Out.substr(r.Out.find("0x") + 2, 8) + " should be 0x" +
+                r.Out.substr(r.Out.find("should be 0x") + 12, 8) +
+                "\n"
+                "missing   FLAG.SCR      F\xC3\xA9te du drapeau: cannot be unpacked from "
+                "HOLISCRN.ZIP: it is encrypted\n"
+                "note      OLD.SCR       Old Screen: cannot be read from HOLISCRN.ZIP here: stored "
+                "with reduce, which no unpacker on this machine reads\n");
+  const CheckResult all = Run(true);
+  EXPECT_NE(all.Out.find("found     target BULLETIN C:\\BBS\\DISPLAY\\: "), std::string::npos)
+      << "whole target names\n"
+      << all.Out;
+  EXPECT_NE(all.Out.find("found     target BULLETS C:\\BBS\\DISPLAY\\: "), std::string::npos);
+}
+
+TEST_F(ScreenCheck, NoControlByteReachesTheReport) {
+  // A source path with a NUL and an ESC kept by the reader of counted texts:
+  // it ends at the NUL, and ".." never climbs above the drive.
+  config_.SourcePath = std::string("C:\\..\0\x1B[2J", 8);
+  holidays_ = {Holiday("New Year", HolidayConstant, 1, 1, 0, 0, "NEW\x1B[2J.SCR")};
+  swap_.Target(1) = Target("NE\x07WS", "C:\\BBS\\DISPLAY\\\x1B", 1);
+  config_.ArchiveFile.clear();
+  const CheckResult r = Run(true);
+  EXPECT_EQ(r.ExitCode, 1) << r.Error;
+  for (const char c : r.Out) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << int(c) << "\n" << r.Out;
+  }
+  EXPECT_NE(r.Out.find("missing   NEW^[[2J.SCR"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("target NE^GWS  C:\\BBS\\DISPLAY\\^[: no directory"), std::string::npos)
+      << r.Out;
+  config_.SourcePath = "\\\\SERVER\\SCREENS\\";
+  const CheckResult unc = Run();
+  EXPECT_EQ(unc.ExitCode, 3);
+  EXPECT_EQ(unc.Error,
+            "festra: \\\\SERVER\\SCREENS\\: a network (UNC) path is not mapped: give it with a "
+            "drive letter and set that drive's FESTRA_DRIVE_ variable (DOS error 3)");
+}
+
 TEST_F(ScreenCheck, FilesThatStopTheCheckAreNamedWithTheirDosError) {
   // Each case in a directory of its own; {dir} stands for its screens.
   auto zip = [this] { return screens_ / "HoliScrn.zip"; };
@@ -171,7 +230,8 @@ TEST_F(ScreenCheck, FilesThatStopTheCheckAreNamedWithTheirDosError) {
     std::string error;
   } cases[] = {
       {"no FESTRA.INI", [] { fs::remove("FESTRA.INI"); }, 2,
-       "festra: DIR/FESTRA.INI: File Not Found! (DOS error 2)"},
+       "festra: DIR/FESTRA.INI: File Not Found! Start festra in DIR/ once to make it, then set it "
+       "up in \"Configure Festra!\" (DOS error 2)"},
       {"no FESTRA.DAT", [] { fs::remove("FESTRA.DAT"); }, 2,
        "festra: DIR/FESTRA.DAT: File Not Found! (DOS error 2)"},
       {"FESTRA.SWP a directory",
@@ -188,8 +248,25 @@ TEST_F(ScreenCheck, FilesThatStopTheCheckAreNamedWithTheirDosError) {
       {"truncated archive", [&] { fs::resize_file(zip(), 70); }, 100,
        "festra: {dir}/HoliScrn.zip: damaged ZIP archive: "},
       {"not an archive", [&] { std::ofstream(zip()) << "PK but no more"; }, 100,
-       "festra: {dir}/HoliScrn.zip: damaged ZIP archive: Unrecognized archive format (DOS error "
-       "100)"},
+       "festra: {dir}/HoliScrn.zip: it is no ZIP archive (DOS error 100)"},
+      {"wrong central directory offset",
+       [&] {
+         auto bytes = testing::ZipBytes({{"Valentin.scr", "Love"}});
+         bytes[bytes.size() - 6] += 1;
+         WriteBytes(zip().string(), bytes);
+       },
+       100,
+       "festra: {dir}/HoliScrn.zip: damaged ZIP archive: its end record does not point to its "
+       "central directory"},
+      {"names that differ",
+       [&] {
+         auto bytes = testing::ZipBytes({{"Valentin.scr", "Love"}});
+         bytes[30] = 'W';  // the local header's name
+         WriteBytes(zip().string(), bytes);
+       },
+       100,
+       "festra: {dir}/HoliScrn.zip: damaged ZIP archive: Valentin.scr: its local header gives "
+       "another name (DOS error 100)"},
       {"no libarchive", [] { UseArchiveLibraryForTests("libarchive-festra-absent.so.13"); }, 2,
        "festra: {dir}/HoliScrn.zip: cannot read ZIP archives without "
        "libarchive-festra-absent.so.13 "

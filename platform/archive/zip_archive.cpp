@@ -5,7 +5,11 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <map>
 #include <memory>
+
+#include "platform/archive/unzip_member.h"
+#include "platform/archive/zip_directory.h"
 
 namespace festra {
 
@@ -96,24 +100,30 @@ void ReadMemberData(const ArchiveLibrary& lib, archive* a, ArchiveMember& member
   }
 }
 
-// Whether the archive ends with its end-of-central-directory record, which
-// PKUNZIP and the swapper read first: an archive cut anywhere after its
-// members' data lists them all, member by member, and is still not one that
-// can be unpacked.
-bool HasEndRecord(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t RecordSize = 22;
-  constexpr std::size_t CommentMax = 65535;
-  if (bytes.size() < RecordSize) return false;
-  const std::size_t last = bytes.size() - RecordSize;
-  const std::size_t first = last > CommentMax ? last - CommentMax : 0;
-  for (std::size_t at = last + 1; at-- > first;) {
-    if (bytes[at] != 'P' || bytes[at + 1] != 'K' || bytes[at + 2] != 5 || bytes[at + 3] != 6) {
-      continue;
-    }
-    const std::size_t comment = bytes[at + 20] | (static_cast<std::size_t>(bytes[at + 21]) << 8);
-    if (at + RecordSize + comment <= bytes.size()) return true;
+bool IsReduce(std::uint16_t method) {
+  return method >= 2 && method <= 5;
+}
+
+// libarchive's words for a method it does not unpack.
+bool UnsupportedMethod(const std::string& why) {
+  return why.find("Unsupported ZIP compression method") != std::string::npos;
+}
+
+// A member of a method libarchive cannot read, unpacked by unzip.
+void UnzipData(std::span<const std::uint8_t> bytes, const ZipDirectoryEntry& entry,
+               ArchiveMember& member, std::size_t keep) {
+  UnzippedMember got = UnzipMember(bytes, entry.Name, keep);
+  member.Data.clear();
+  if (!got.Problem.empty()) {
+    member.Unreadable = got.Problem;
+    member.Broken = !got.NoProgram;
+  } else if (got.Crc != entry.Crc || got.Size != entry.Size) {
+    member.Unreadable = "its data does not match its CRC";
+    member.Broken = true;
+  } else {
+    member.Unreadable.clear();
+    member.Data = std::move(got.Data);
   }
-  return false;
 }
 
 }  // namespace
@@ -133,10 +143,48 @@ void UseArchiveLibraryForTests(const std::string& name) {
 
 ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveScanOptions& options) {
   ArchiveScan scan;
+  const ZipDirectory dir = ReadZipDirectory(bytes);
+  if (!dir.Damage.empty()) {
+    scan.Error = dir.Damage;
+    scan.Damaged = true;
+    scan.NotZip = dir.NotZip;
+    return scan;
+  }
+  scan.Zip64 = dir.Zip64;
+  // The members an unpacker goes by, and for each name the members stored
+  // with it, in order, to meet libarchive's entries with.
+  std::map<std::string, std::vector<std::size_t>> byName;
+  bool libraryWanted = false;
+  for (std::size_t i = 0; i < dir.Entries.size(); ++i) {
+    const ZipDirectoryEntry& e = dir.Entries[i];
+    ArchiveMember member;
+    member.Name = e.Name;
+    member.Method = e.Method;
+    member.Encrypted = e.Encrypted() || e.Method == 99;
+    member.Zip64 = e.Zip64 || dir.Zip64;
+    if (options.ReadData && options.ReadData(member.Name)) {
+      member.DataRead = true;
+      if (member.Encrypted) {
+        member.Unreadable = "it is encrypted";
+        member.Broken = true;
+      } else if (IsReduce(e.Method)) {
+        member.Unreadable = "stored with reduce, which no unpacker on this machine reads";
+      } else {
+        libraryWanted = true;
+      }
+    }
+    byName[member.Name].push_back(i);
+    scan.Members.push_back(std::move(member));
+  }
+  if (!libraryWanted) return scan;
+
   const ArchiveLibrary& lib = Library();
   if (!lib.LoadError.empty()) {
     scan.Error = lib.LoadError;
     scan.NoLibrary = true;
+    scan.LibraryNeeded =
+        "needs " + (libraryOverride.empty() ? std::string(ArchiveLibraryName) : libraryOverride) +
+        " (Debian package " + ArchiveLibraryPackage + ")";
     return scan;
   }
   archive* a = lib.ReadNew();
@@ -144,8 +192,6 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
     scan.Error = "not enough memory to read the archive";
     return scan;
   }
-  // A ZIP archive only: the central directory when it is there, else the
-  // members one after another (a truncated archive lists what it holds).
   (void)lib.SupportZip(a);
   // libarchive's signature takes a non-const pointer; it only reads.
   if (lib.OpenMemory(a, const_cast<std::uint8_t*>(bytes.data()), bytes.size()) != ARCHIVE_OK) {
@@ -161,18 +207,22 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
       scan.Error = ErrorOf(lib, a, "damaged archive");
       break;
     }
-    ArchiveMember member;
     const char* name = lib.EntryPathname(entry);
-    member.Name = name != nullptr ? name : "";
-    if (options.ReadData && options.ReadData(member.Name)) {
-      ReadMemberData(lib, a, member, options.KeepBytes);
+    const auto found = byName.find(name != nullptr ? name : "");
+    if (found == byName.end() || found->second.empty()) continue;
+    const std::size_t index = found->second.front();
+    found->second.erase(found->second.begin());
+    ArchiveMember& member = scan.Members[index];
+    if (!member.DataRead || !member.Unreadable.empty()) continue;
+    ReadMemberData(lib, a, member, options.KeepBytes);
+    if (member.Unreadable.empty()) continue;
+    if (UnsupportedMethod(member.Unreadable) && (member.Method == 1 || member.Method == 6)) {
+      UnzipData(bytes, dir.Entries[index], member, options.KeepBytes);
+    } else {
+      member.Broken = !UnsupportedMethod(member.Unreadable);
     }
-    scan.Members.push_back(std::move(member));
   }
   lib.Free(a);
-  if (scan.Error.empty() && !HasEndRecord(bytes)) {
-    scan.Error = "its central directory is missing or cut";
-  }
   return scan;
 }
 

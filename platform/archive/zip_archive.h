@@ -18,20 +18,32 @@ extern const char* const ArchiveLibraryName;
 extern const char* const ArchiveLibraryPackage;
 
 struct ArchiveMember {
-  std::string Name;  // as stored (DOS archives: the name in code page 437)
+  std::string Name;          // as the central directory stores it (DOS archives: code page 437)
+  std::uint16_t Method = 0;  // its compression method (1 shrink, 6 implode, 8 deflate)
+  bool Encrypted = false;
+  bool Zip64 = false;  // its sizes or offset need ZIP64
   bool DataRead = false;
-  // Why its data could not be read ("Unsupported ZIP compression method
-  // (6: implode)", "ZIP bad CRC"), when it was read; empty when it could.
+  // Why its data could not be read ("it is encrypted", "ZIP bad CRC"), when
+  // it was read; empty when it could.
   std::string Unreadable;
+  // Nobody can unpack it (a bad CRC, damaged data, encrypted), not only this
+  // machine (a method no unpacker here reads, unzip missing).
+  bool Broken = false;
   std::vector<std::uint8_t> Data;  // what was kept of it
 };
 
 struct ArchiveScan {
-  std::vector<ArchiveMember> Members;  // in the archive's order
+  std::vector<ArchiveMember> Members;  // in the central directory's order
   // Why the archive could not be read to its end (damaged, truncated, not a
   // ZIP archive, the library missing); empty when it was read whole.
   std::string Error;
-  bool NoLibrary = false;  // the library could not be loaded
+  bool NoLibrary = false;     // the library could not be loaded
+  std::string LibraryNeeded;  // then "needs NAME (Debian package PACKAGE)"
+  // The end record, central directory and local headers disagree: no
+  // unpacker can be trusted with it, and none of it is shown.
+  bool Damaged = false;
+  bool Zip64 = false;   // it has a ZIP64 end record
+  bool NotZip = false;  // it is no ZIP archive at all
 };
 
 struct ArchiveScanOptions {
@@ -41,9 +53,10 @@ struct ArchiveScanOptions {
   std::size_t KeepBytes = 0;
 };
 
-// Lists the members of the ZIP archive held in `bytes`. Old PKZIP methods
-// (shrink, reduce, implode) do not stop the listing; reading such a member's
-// data gives its Unreadable reason.
+// Lists the members of the ZIP archive held in `bytes` by its central
+// directory, once its parts agree. Data is read through libarchive, and
+// shrink and implode, which it cannot read, through Info-ZIP's unzip; reduce,
+// which neither reads, gives its Unreadable reason.
 ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes,
                            const ArchiveScanOptions& options = {});
 

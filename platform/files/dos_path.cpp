@@ -68,7 +68,16 @@ std::string DriveVariable(char drive) {
 
 DosPathResult FindDosDirectory(std::string_view dosPath, const std::string& dataDirectory) {
   std::string base;
-  std::string_view rest = dosPath;
+  // DOS reads a name up to its first NUL: what follows is not part of it.
+  std::string_view rest = dosPath.substr(0, dosPath.find('\0'));
+  if (rest.size() >= 2 && (rest[0] == '\\' || rest[0] == '/') &&
+      (rest[1] == '\\' || rest[1] == '/')) {
+    // \\SERVER\SHARE: a network path, which the DOS emulator reaches only
+    // through a drive letter.
+    return NotFound(
+        "a network (UNC) path is not mapped: give it with a drive letter and set that drive's "
+        "FESTRA_DRIVE_ variable");
+  }
   const bool hasDrive = rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':';
   const bool fromRoot = hasDrive || (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'));
   if (fromRoot) {
@@ -100,7 +109,7 @@ DosPathResult FindDosDirectory(std::string_view dosPath, const std::string& data
 std::string DosFileIn(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path += '/';
-  return FindFileName(path + std::string(name));
+  return FindFileName(path + std::string(name.substr(0, name.find('\0'))));
 }
 
 std::vector<std::string> FilesIn(const std::string& directory) {

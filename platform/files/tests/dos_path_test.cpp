@@ -38,8 +38,9 @@ class DosPath : public testing::InScratchDir {
 
 TEST_F(DosPath, EachPartIsFoundInAnyCase) {
   const std::string screens = (dir_ / "c/wc30/Event1/SCREENS").string();
+  using namespace std::string_literals;
   const struct {
-    const char* dos;
+    std::string dos;
     std::string found;
   } cases[] = {
       {"C:\\WC30\\EVENT1\\SCREENS\\", screens},
@@ -54,19 +55,27 @@ TEST_F(DosPath, EachPartIsFoundInAnyCase) {
       {"SCREENS\\", (dir_ / "data/Screens").string()},          // relative: from the data directory
       {"..\\DATA\\..\\c\\WC30\\", (dir_ / "c/wc30").string()},  // and above it
       {"", (dir_ / "data").string()},
+      // A stored path ends at its first NUL, as DOS reads it.
+      {"C:\\..\0..\\..\\"s, (dir_ / "c").string()},
+      {"C:\\WC30\0\\..\\..\\.."s, (dir_ / "c/wc30").string()},
   };
   for (const auto& c : cases) {
     const DosPathResult r = FindDosDirectory(c.dos, (dir_ / "data").string());
     EXPECT_FALSE(r.Error) << c.dos << ": " << r.Problem;
+    EXPECT_EQ(r.Path.find('\0'), std::string::npos) << c.dos;
     EXPECT_TRUE(fs::equivalent(r.Path, c.found)) << c.dos << " gave " << r.Path;
   }
   const DosPathResult r = FindDosDirectory("C:\\WC30\\EVENT1\\SCREENS\\");
   EXPECT_EQ(fs::path(DosFileIn(r.Path, "HD1001.SCR")).filename(), "hd1001.Scr");
   EXPECT_EQ(fs::path(DosFileIn(r.Path, "HD1002.SCR")).filename(), "HD1002.SCR");
+  EXPECT_EQ(fs::path(DosFileIn(r.Path, "HD1001.SCR\0/../../x"s)).filename(), "hd1001.Scr");
   EXPECT_EQ(FilesIn(r.Path), std::vector<std::string>{"hd1001.Scr"});
 }
 
 TEST_F(DosPath, MissingPartsAndUnmappedDrivesArePathNotFound) {
+  const std::string Unc =
+      "a network (UNC) path is not mapped: give it with a drive letter and set that drive's "
+      "FESTRA_DRIVE_ variable";
   const struct {
     const char* dos;
     std::string problem;
@@ -77,6 +86,8 @@ TEST_F(DosPath, MissingPartsAndUnmappedDrivesArePathNotFound) {
       {"G:\\", "drive G: is " + (dir_ / "nowhere").string() + ", which is no directory"},
       {"C:\\WC30\\EVENT2\\", "no directory " + (dir_ / "c/wc30/EVENT2").string()},
       {"C:\\WC30\\NOTADIR\\", "no directory " + (dir_ / "c/wc30/NOTADIR").string()},
+      {"\\\\SERVER\\SHARE\\", Unc},
+      {"//server/share/screens", Unc},
   };
   for (const auto& c : cases) {
     const DosPathResult r = FindDosDirectory(c.dos);

@@ -49,7 +49,7 @@ class ScreenPreview : public testing::InScratchDir {
         << "\x1B[1;37;41m\xC9\xCD\xBB\x1B[0m\x1B[2;5HHappy";
     std::ofstream(screens / "NEWYEAR.BBS") << "old\r\n@CLS@\x1B[31mplain";
     testing::WriteZip(screens / "HoliScrn.Zip",
-                      {{"XMAS.SCR", "\x1B[5;1H\x1B[32mMerry"}, {"OLD.SCR", "?", 6}});
+                      {{"XMAS.SCR", "\x1B[5;1H\x1B[32mMerry"}, {"OLD.SCR", "?", 9}});
     // Whatever the list showed before.
     for (int row = 1; row <= 25; ++row)
       WriteAt(1, row, 80, "list row " + std::to_string(row), 0x1F);
@@ -128,6 +128,22 @@ TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
     ScriptedTerminal term;
     ExpectMessage(term, "HOLISCRN.ZIP: damaged ZIP archive: its central directory is missing");
     ShowScreenFile("XMAS.SCR");
+    EXPECT_TRUE(term.ScriptDone());
+  }
+  {
+    testing::WriteZip(dir_ / "c" / "Screens" / "HoliScrn.Zip", {{"XMAS.SCR", "Merry"}});
+    UseArchiveLibraryForTests("libarchive-festra-absent.so.13");
+    ScriptedTerminal term;
+    // The whole message, which two lines of its box hold.
+    term.Check([](const ScreenBuffer& s) {
+          EXPECT_EQ(
+              TrimRight(Row(s, 10).substr(0, Row(s, 10).size() - 3)),
+              "\u2551     HOLISCRN.ZIP: needs libarchive-festra-absent.so.13 (Debian package");
+          EXPECT_NE(Row(s, 11).find(" libarchive13) "), std::string::npos) << Row(s, 11);
+        })
+        .Key(KeyEsc);
+    ShowScreenFile("XMAS.SCR");
+    UseArchiveLibraryForTests("");
     EXPECT_TRUE(term.ScriptDone());
   }
   ::unsetenv("FESTRA_DRIVE_C");
