@@ -69,55 +69,95 @@ ScreenArchive ReadScreenArchive(const std::string& path, const ArchiveScanOption
 }
 
 ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name) {
-  ScreenFile screen;
-  const std::string shown(name);
+  return std::move(ReadScreenFiles(config, {std::string(name)}).front());
+}
+
+std::vector<ScreenFile> ReadScreenFiles(const ConfigRecord& config,
+                                        const std::vector<std::string>& names) {
+  std::vector<ScreenFile> screens(names.size());
   const ScreenPlaces places = FindScreenPlaces(config);
-  if (places.Directory.Error) {
-    screen.Problem = shown + ": " + places.Directory.Problem;
-    return screen;
-  }
-  const std::string path = DosFileIn(places.Directory.Path, name);
-  if (!name.empty() && !FileAttributes(path)) {
-    if (const auto err = ReadFileBytes(path, screen.Bytes, ScreenFileShownBytes)) {
-      screen.Bytes.clear();
-      screen.Problem = shown;
-      screen.Error = err;
+  std::vector<std::size_t> archived;  // the names not found extracted
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    ScreenFile& screen = screens[i];
+    if (places.Directory.Error) {
+      screen.Problem = name + ": " + places.Directory.Problem;
+      continue;
     }
-    return screen;
+    const std::string path = DosFileIn(places.Directory.Path, name);
+    if (!name.empty() && !FileAttributes(path)) {
+      if (const auto err = ReadFileBytes(path, screen.Bytes, ScreenFileShownBytes)) {
+        screen.Bytes.clear();
+        screen.Problem = name;
+        screen.Error = err;
+      }
+      continue;
+    }
+    screen.Problem = "Screen file " + (name.empty() ? std::string("(none)") : name) + " not found!";
+    if (!name.empty()) archived.push_back(i);
   }
-  if (!places.ArchivePath.empty() && !name.empty() && !FileAttributes(places.ArchivePath)) {
-    ArchiveScanOptions options;
-    options.ReadData = [&](std::string_view member) { return SameDosName(member, name); };
-    options.KeepBytes = ScreenFileShownBytes;
-    const ScreenArchive archive = ReadScreenArchive(places.ArchivePath, options);
+  if (archived.empty() || places.ArchivePath.empty() || FileAttributes(places.ArchivePath)) {
+    return screens;
+  }
+  ArchiveScanOptions options;
+  options.ReadData = [&](std::string_view member) {
+    for (const std::size_t i : archived) {
+      if (SameDosName(member, names[i])) return true;
+    }
+    return false;
+  };
+  options.KeepBytes = ScreenFileShownBytes;
+  const ScreenArchive archive = ReadScreenArchive(places.ArchivePath, options);
+  for (const std::size_t i : archived) {
+    ScreenFile& screen = screens[i];
+    const std::string& name = names[i];
     // An archive the swapper cannot unpack shows no screen, even where the
     // member itself could be read: what a caller sees is the check's verdict.
     if (!archive.Problem.empty()) {
       screen.Problem =
           places.ArchiveFile + ": " + (archive.Short.empty() ? archive.Problem : archive.Short);
-      return screen;
+      continue;
     }
     std::string unreadable;
+    bool found = false;
+    // The first member of the name is the one an unpacker meets.
     for (const ArchiveMember& member : archive.Scan.Members) {
-      if (!member.DataRead) continue;
+      if (!member.DataRead || !SameDosName(member.Name, name)) continue;
       if (member.Unreadable.empty()) {
         screen.Bytes = member.Data;
-        return screen;
+        screen.Problem.clear();
+        found = true;
+      } else {
+        unreadable = member.Unreadable;
       }
-      unreadable = member.Unreadable;
+      break;
     }
+    if (found) continue;
     if (!unreadable.empty()) {
-      screen.Problem = shown + " in " + places.ArchiveFile + " cannot be read: " + unreadable;
-      return screen;
-    }
-    if (archive.Error) {
+      screen.Problem = name + " in " + places.ArchiveFile + " cannot be read: " + unreadable;
+    } else if (archive.Error) {
       screen.Problem = places.ArchiveFile;
       screen.Error = archive.Error;
-      return screen;
     }
   }
-  screen.Problem = "Screen file " + (name.empty() ? std::string("(none)") : shown) + " not found!";
-  return screen;
+  return screens;
+}
+
+std::vector<std::string> ScreenFormNames(const ConfigRecord& config, std::string_view name) {
+  std::vector<std::string> forms = {std::string(name)};
+  const std::string base(name.substr(0, name.find('.')));
+  auto add = [&](const std::string& ext) {
+    if (ext.empty() || base.empty()) return;
+    const std::string form = (base + "." + ext).substr(0, 12);
+    for (const std::string& f : forms) {
+      if (SameDosName(f, form)) return;
+    }
+    forms.push_back(form);
+  };
+  add(config.AsciiFileType);
+  add(config.AnsiFileType);
+  if (config.GraphicSupport == 1) add(config.GraphicFileType);
+  return forms;
 }
 
 }  // namespace festra

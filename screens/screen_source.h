@@ -64,4 +64,14 @@ constexpr std::size_t ScreenFileShownBytes = 1 << 20;
 // The screen file `name`, from the source path or else from the archive.
 ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name);
 
+// The screen files `names` at once, each as ReadScreenFile gives it; the
+// archive is read once for all of them.
+std::vector<ScreenFile> ReadScreenFiles(const ConfigRecord& config,
+                                        const std::vector<std::string>& names);
+
+// The forms of the screen stored as `name`: `name` first, then the same
+// screen with the configured ASCII, ANSI and (with graphic support) graphic
+// extensions, each name once.
+std::vector<std::string> ScreenFormNames(const ConfigRecord& config, std::string_view name);
+
 }  // namespace festra

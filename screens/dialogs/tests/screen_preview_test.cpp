@@ -75,7 +75,7 @@ TEST_F(ScreenPreview, ShowsTheScreenUntilAnyKeyAndPutsTheOldOneBack) {
          EXPECT_EQ(s.Attr(1, 1), 0x4F);
          EXPECT_EQ(Row(s, 2), "    Happy");
          EXPECT_EQ(s.Attr(5, 2), 0x07);
-         EXPECT_EQ(Row(s, 25), "");
+         EXPECT_EQ(TrimLeft(Row(s, 25)), "ANSI NEWYEAR.SCR (Tab)") << "it has an ASCII form too";
        }},
       {"newyear.bbs", 'x',
        [](const ScreenBuffer& s) {
@@ -150,6 +150,79 @@ TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
   ScriptedTerminal term;
   ExpectMessage(term, "NEWYEAR.SCR: drive C: is not mapped: set FESTRA_DRIVE_C");
   ShowScreenFile("NEWYEAR.SCR");
+  EXPECT_EQ(Screen, before_);
+}
+
+TEST_F(ScreenPreview, ALongScreenPagesWithASignThatMoreFollows) {
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "@0E@line " + std::to_string(i) + "\r\n";
+  std::ofstream(dir_ / "c" / "Screens" / "LONG.SCR", std::ios::binary) << lines;
+  auto shows = [](int first, const std::string& sign) {
+    return [=](const ScreenBuffer& s) {
+      EXPECT_EQ(Row(s, 1), "line " + std::to_string(first));
+      EXPECT_EQ(s.Attr(1, 1), 0x0E) << "Wildcat!'s colour code";
+      EXPECT_EQ(Row(s, 25).substr(0, 7), "line " + std::to_string(first + 24));
+      EXPECT_EQ(TrimLeft(Row(s, 25).substr(7)), sign);
+    };
+  };
+  ScriptedTerminal term;
+  term.Check(shows(1, "rows 1-25 of 40 \u2193 PgUp/PgDn"))
+      .Key(KeyPgDn)
+      .Check(shows(16, "rows 16-40 of 40 \u2191 PgUp/PgDn"))
+      .Key(KeyPgDn)  // at the end: refused
+      .Key(KeyDown)
+      .Check(shows(16, "rows 16-40 of 40 \u2191 PgUp/PgDn"))
+      .Key(KeyUp)
+      .Check(shows(15, "rows 15-39 of 40 \u2191\u2193 PgUp/PgDn"))
+      .Key(KeyPgUp)
+      .Check(shows(1, "rows 1-25 of 40 \u2193 PgUp/PgDn"))
+      .Key(KeyUp)
+      .Key(KeyDown)
+      .Check(shows(2, "rows 2-26 of 40 \u2191\u2193 PgUp/PgDn"))
+      .Key(KeyEsc);
+  ShowScreenFile("long.scr");
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(term.ErrorBeeps(), 3);
+  EXPECT_EQ(Screen, before_);
+
+  for (const std::uint16_t key : {KeyPgDn, KeyTab, KeyDown}) {
+    ScriptedTerminal shortOne;
+    shortOne.Check([](const ScreenBuffer& s) { EXPECT_EQ(Row(s, 25), ""); }).Key(key);
+    ShowScreenFile("XMAS.SCR");
+    EXPECT_TRUE(shortOne.ScriptDone()) << "one form of 25 rows: every key gives the list back";
+    EXPECT_EQ(Screen, before_);
+  }
+}
+
+TEST_F(ScreenPreview, TabShowsEachFormOfTheScreenThatExists) {
+  Config.GraphicSupport = 1;
+  Config.BbsPackage = 3;  // Renegade: %CL, pipe codes
+  std::ofstream(dir_ / "c" / "Screens" / "NEWYEAR.BBS") << "old\r\n%CL|14plain";
+  testing::WriteZip(dir_ / "c" / "Screens" / "HoliScrn.Zip",
+                    {{"NEWYEAR.RIP", "!|1K|#|#|#"}, {"XMAS.SCR", "x"}});
+  ScriptedTerminal term;
+  term.Check([](const ScreenBuffer& s) {
+        EXPECT_EQ(Row(s, 2), "    Happy");
+        EXPECT_EQ(TrimLeft(Row(s, 25)), "ANSI NEWYEAR.SCR (Tab)");
+        EXPECT_EQ(s.Attr(80, 25), 0x70);
+      })
+      .Key(KeyTab)
+      .Check([](const ScreenBuffer& s) {
+        EXPECT_EQ(Row(s, 1), "plain") << "ASCII: no colour, and the codes gone";
+        EXPECT_EQ(s.Attr(1, 1), 0x07);
+        EXPECT_EQ(TrimLeft(Row(s, 25)), "ASCII NEWYEAR.BBS (Tab)");
+      })
+      .Key(KeyTab)
+      .Check([](const ScreenBuffer& s) {
+        EXPECT_EQ(Trim(Row(s, 12)),
+                  "NEWYEAR.RIP is a graphic (RIP) screen: it cannot be shown here");
+        EXPECT_EQ(TrimLeft(Row(s, 25)), "graphic NEWYEAR.RIP (Tab)") << "from the archive";
+      })
+      .Key(KeyTab)
+      .Check([](const ScreenBuffer& s) { EXPECT_EQ(Row(s, 2), "    Happy"); })
+      .Key('q');
+  ShowScreenFile("NEWYEAR.SCR");
+  EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(Screen, before_);
 }
 
