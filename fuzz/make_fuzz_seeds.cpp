@@ -278,6 +278,22 @@ void ScreenArchiveSeeds() {
   Write("screen_archive", "truncated",
         Seed().Byte(4).Raw(Bytes(zip.begin(), zip.begin() + static_cast<long>(zip.size() / 2))));
   Write("screen_archive", "ansi-text", Seed().Byte(0x0C).Raw(ansi));
+
+  // Each package's codes, in the ANSI form with an ASCII form beside it, and
+  // a screen longer than 25 rows paged through and Tabbed.
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const std::string paging = "\x1b[6~\x1b[6~\x1b[A\x1b[5~\x1b[B\t\t";
+  Write("bbs_screen", "wildcat",
+        Seed().Byte(0x1A).Block(Typed(paging)).Raw("@CLS@@1E@MERRY@07@ XMAS@PAUSE@\f" + lines));
+  Write("bbs_screen", "renegade",
+        Seed().Byte(0x1B).Block(Typed(paging)).Raw("%CL|14|17MERRY|07|16 XMAS%PA%LF" + lines));
+  Write("bbs_screen", "ansi",
+        Seed().Byte(0x3C).Block(Typed(paging)).Raw(ansi + lines + "\x1b[30B\x1b[5Aup"));
+  Write(
+      "bbs_screen", "pcboard",
+      Seed().Byte(0x1D).Block(Typed(paging)).Raw("@cls@@X1EMERRY@X00@X07 XMAS@XFF@MORE@@DELAY:5@"));
+  Write("bbs_screen", "rbbs", Seed().Byte(0x0E).Block(Typed("x")).Raw("{CSplain\x0c" + lines));
 }
 
 void InputSeeds() {

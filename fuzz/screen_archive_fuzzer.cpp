@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ScreenBuffer screen;
   for (const bool ansi : {true, false}) {
-    DrawBbsScreen(zip, {.Ansi = ansi, .ClearCode = ClearScreenCode(config)}, screen);
+    DrawBbsScreen(
+        zip, {.Ansi = ansi, .ClearCode = ClearScreenCode(config), .Codes = BbsCodes::None}, screen);
   }
   const ScreenArchive archive = ReadScreenArchive(
       "HOLISCRN.ZIP",
@@ -47,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(member.Data.size() <= ScreenFileShownBytes, "more data kept than asked for");
     Check(member.Unreadable.empty() || member.Data.empty(), "an unreadable member kept data");
     for (const bool ansi : {true, false}) {
-      DrawBbsScreen(member.Data, {.Ansi = ansi, .ClearCode = ClearScreenCode(config)}, screen);
+      DrawBbsScreen(
+          member.Data,
+          {.Ansi = ansi, .ClearCode = ClearScreenCode(config), .Codes = BbsCodes::Wildcat}, screen);
     }
   }
   const std::string name =
