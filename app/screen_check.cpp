@@ -135,15 +135,14 @@ class Checker {
       Line(where.starts_with("archived") ? "archived" : "extracted", toLocale_(stored), holiday,
            where.substr(where.find(' ') + 1));
     }
-    if (const ArchiveMember* member = Member(stored); where.starts_with("archived") && member) {
-      ArchivedNotes(*member, stored, holiday);
-    }
+    if (archived != nullptr) ArchivedNotes(*archived, stored, holiday);
+    const bool lacking = where.empty() || (archived != nullptr && archived->Broken);
     for (const OtherForm& form : OtherForms(config_, stored)) {
       const std::string found = Where(form.Name);
       if (found.empty() && request_.Verbose) {
         Line("note", toLocale_(form.Name), holiday,
              "the " + std::string(form.Label) + " form is missing");
-      } else if (!found.empty() && (request_.Verbose || where.empty())) {
+      } else if (!found.empty() && (request_.Verbose || lacking)) {
         Line("note", toLocale_(form.Name), holiday,
              "the " + std::string(form.Label) + " form, " + found);
       }
