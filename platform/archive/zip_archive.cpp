@@ -199,6 +199,7 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
     lib.Free(a);
     return scan;
   }
+  std::vector<bool> reached(scan.Members.size(), false);
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = lib.NextHeader(a, &entry);
@@ -213,6 +214,7 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
     const std::size_t index = found->second.front();
     found->second.erase(found->second.begin());
     ArchiveMember& member = scan.Members[index];
+    reached[index] = true;
     if (!member.DataRead || !member.Unreadable.empty()) continue;
     ReadMemberData(lib, a, member, options.KeepBytes);
     if (member.Unreadable.empty()) continue;
@@ -223,6 +225,17 @@ ArchiveScan ScanZipArchive(std::span<const std::uint8_t> bytes, const ArchiveSca
     }
   }
   lib.Free(a);
+  // A member libarchive did not give under the directory's name (it may
+  // convert a name it reads as another character set).
+  for (std::size_t i = 0; i < scan.Members.size() && scan.Error.empty(); ++i) {
+    ArchiveMember& member = scan.Members[i];
+    if (reached[i] || !member.DataRead || !member.Unreadable.empty()) continue;
+    if (member.Method == 1 || member.Method == 6) {
+      UnzipData(bytes, dir.Entries[i], member, options.KeepBytes);
+    } else {
+      member.Unreadable = "libarchive does not give it by its stored name";
+    }
+  }
   return scan;
 }
 

@@ -129,6 +129,12 @@ TEST(ZipArchive, ShrinkAndImplodeAreReadThroughUnzipReduceIsNamed) {
   EXPECT_TRUE(scan.Members[2].Broken);
   EXPECT_TRUE(scan.Members[2].Data.empty());
   EXPECT_EQ(Text(scan.Members[3].Data), "stored");
+
+  // A DOS name in code page 437 is found by its bytes as stored.
+  const ArchiveScan dos = ReadAll(ZipBytes({{"F\x82TE.SCR", "f\x88te"}}));
+  ASSERT_EQ(Names(dos), std::vector<std::string>{"F\x82TE.SCR"});
+  EXPECT_EQ(dos.Members[0].Unreadable, "");
+  EXPECT_EQ(Text(dos.Members[0].Data), "f\x88te");
 }
 
 TEST(ZipArchive, UnzipTakesTheMembersNameLiterally) {
