@@ -2,6 +2,8 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 
 namespace festra::testing {
 
@@ -83,6 +85,32 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& en
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Base64FileBytes(const std::filesystem::path& path) {
+  static constexpr std::string_view Alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::uint8_t> out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text.str()) {
+    const auto at = Alphabet.find(c);
+    if (at == std::string_view::npos) continue;  // line ends, padding
+    bits = bits << 6 | static_cast<std::uint32_t>(at);
+    if (++count % 4 == 0) {
+      for (const int shift : {16, 8, 0}) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+  }
+  if (count % 4 == 3) {
+    out.push_back(static_cast<std::uint8_t>(bits >> 10));
+    out.push_back(static_cast<std::uint8_t>(bits >> 2));
+  } else if (count % 4 == 2) {
+    out.push_back(static_cast<std::uint8_t>(bits >> 4));
+  }
+  return out;
 }
 
 }  // namespace festra::testing

@@ -21,4 +21,9 @@ struct ZipEntry {
 std::vector<std::uint8_t> ZipBytes(const std::vector<ZipEntry>& entries);
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
+// An archive of the test data that no tool here can write (PKZIP 1.x's
+// shrink and implode), kept as base64 text: the bytes of the file `path`
+// decoded.
+std::vector<std::uint8_t> Base64FileBytes(const std::filesystem::path& path);
+
 }  // namespace festra::testing

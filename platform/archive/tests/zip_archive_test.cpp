@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,34 +27,7 @@ std::string Text(const std::vector<std::uint8_t>& data) {
 
 // An archive of the test data, decoded from its base64 text.
 std::vector<std::uint8_t> TestArchive(const std::string& name) {
-  std::ifstream in(std::string(FESTRA_ARCHIVE_TEST_DATA) + "/" + name + ".b64");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<std::uint8_t> out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text.str()) {
-    int v = -1;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    if (c >= '0' && c <= '9') v = c - '0' + 52;
-    if (c == '+') v = 62;
-    if (c == '/') v = 63;
-    if (v < 0) continue;
-    bits = bits << 6 | static_cast<std::uint32_t>(v);
-    if (++count % 4 == 0) {
-      out.push_back(static_cast<std::uint8_t>(bits >> 16));
-      out.push_back(static_cast<std::uint8_t>(bits >> 8));
-      out.push_back(static_cast<std::uint8_t>(bits));
-    }
-  }
-  if (count % 4 == 3) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 10));
-    out.push_back(static_cast<std::uint8_t>(bits >> 2));
-  } else if (count % 4 == 2) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 4));
-  }
-  return out;
+  return testing::Base64FileBytes(std::string(FESTRA_ARCHIVE_TEST_DATA) + "/" + name + ".b64");
 }
 
 ArchiveScan ReadAll(const std::vector<std::uint8_t>& zip, std::size_t keep = 100000) {

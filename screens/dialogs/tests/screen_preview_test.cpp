@@ -226,6 +226,27 @@ TEST_F(ScreenPreview, TabShowsEachFormOfTheScreenThatExists) {
   EXPECT_EQ(Screen, before_);
 }
 
+TEST_F(ScreenPreview, ShrunkAndImplodedScreensOfPkzip1AreShown) {
+  for (const char* zip : {"HWSHRINK.ZIP", "HWIMPODE.ZIP"}) {
+    SCOPED_TRACE(zip);
+    const auto bytes =
+        testing::Base64FileBytes(std::string(FESTRA_ARCHIVE_TEST_DATA) + "/" + zip + ".b64");
+    std::ofstream(dir_ / "c" / "Screens" / "HoliScrn.Zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ScriptedTerminal term;
+    term.Check([](const ScreenBuffer& s) {
+          EXPECT_EQ(Row(s, 1).substr(0, 21), "Parturient eu posuere");
+          EXPECT_TRUE(Row(s, 25).ends_with(" rows 1-25 of 1000 \u2193 PgUp/PgDn"))
+              << "81 KB of text, drawn to 1,000 rows: " << Row(s, 25);
+        })
+        .Key(KeyEsc);
+    ShowScreenFile("testdat3.txt");
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(Screen, before_);
+  }
+}
+
 TEST(ClearScreenCode, EachPackageHasItsOwn) {
   const char* codes[] = {"", "", "@CLS@", "%CL", "\x1B[2J", "@cls@", "{CS", ""};
   for (std::uint8_t package = 0; package <= 7; ++package) {
