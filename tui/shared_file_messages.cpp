@@ -25,6 +25,17 @@ std::string SaveNoticeText(const SaveNotice& notice) {
     case SaveNotice::Kind::ChangedSince:
       return "An interrupted save of " + notice.File +
              " was not finished: the file was changed elsewhere since.";
+    case SaveNotice::Kind::Untrusted:
+      return notice.File + " may hold a stopped save of " + notice.Owner +
+             ", whom festra does not trust: read as it is.";
+    case SaveNotice::Kind::JournalDamaged:
+      return "A damaged journal of a save of " + notice.File + " was removed.";
+    case SaveNotice::Kind::NoJournal:
+      return notice.File +
+             " was saved without a journal: a stop now could leave it torn. Set XDG_STATE_HOME.";
+    case SaveNotice::Kind::FinishedNextOpen:
+      return "The failed save of " + notice.File +
+             " could not be undone: the next open finishes it.";
     case SaveNotice::Kind::ChangedDuringSave:
       break;
   }

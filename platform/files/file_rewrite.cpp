@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "platform/files/dos_file.h"
@@ -21,6 +22,7 @@
 #include "platform/files/save_journal.h"
 #include "platform/files/save_notice.h"
 #include "platform/files/stat_stamp.h"
+#include "platform/files/unnamed_file.h"
 #include "platform/os/posix_helpers.h"
 #include "platform/os/signal_hold.h"
 
@@ -102,35 +104,52 @@ int CopySparseTail(int from, int to, off_t start, off_t end) {
   return 0;
 }
 
-std::vector<std::string> AttributeNames(int fd) {
-  std::vector<std::string> names;
-  const ssize_t size = ::flistxattr(fd, nullptr, 0);
-  if (size <= 0) return names;
-  std::vector<char> list(static_cast<std::size_t>(size));
-  const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-  for (ssize_t i = 0; i < got;) {
-    names.emplace_back(list.data() + i);
-    i += static_cast<ssize_t>(names.back().size()) + 1;
+// The names of the file's extended attributes; false when they cannot be
+// read. A list that grew between the call that sizes it and the one that
+// reads it (ERANGE) is asked for again.
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<char> list;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    if (size == 0) return true;
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return false;
+    for (ssize_t i = 0; i < got;) {
+      names.emplace_back(list.data() + i);
+      i += static_cast<ssize_t>(names.back().size()) + 1;
+    }
+    return true;
   }
-  return names;
+  return false;
 }
 
 // Gives `to` exactly the extended attributes (ACLs among them) of `from`;
 // false when one cannot be copied or removed. The trusted.* ones exist for
 // root alone: another user's replace cannot see them, and loses them.
 bool CopyAttributes(int from, int to) {
-  const std::vector<std::string> old = AttributeNames(from);
-  for (const std::string& name : AttributeNames(to)) {
+  std::vector<std::string> old;
+  std::vector<std::string> made;
+  if (!AttributeNames(from, old) || !AttributeNames(to, made)) return false;
+  for (const std::string& name : made) {
     // A default ACL of the directory gives a new file an ACL of its own.
     if (std::find(old.begin(), old.end(), name) == old.end() &&
         ::fremovexattr(to, name.c_str()) != 0)
       return false;
   }
   for (const std::string& name : old) {
-    const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
-    if (size < 0) return false;
-    std::vector<char> value(static_cast<std::size_t>(size));
-    const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+    std::vector<char> value;
+    ssize_t got = -1;
+    for (int attempt = 0; attempt < 8 && got < 0; ++attempt) {
+      const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+      if (size < 0) return false;
+      value.resize(static_cast<std::size_t>(size));
+      got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+      if (got < 0 && errno != ERANGE) return false;
+    }
     if (got < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0))
       return false;
   }
@@ -151,7 +170,7 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
     struct stat st;
     struct stat again;
     if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
     if (::fstatat(dfd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         again.st_dev == st.st_dev && again.st_ino == st.st_ino)
       ::unlinkat(dfd, entry->d_name, 0);
@@ -170,40 +189,25 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Names for a file made with O_TMPFILE: linkat through /proc, which needs no
-// privilege.
-bool CanLinkUnnamed() {
-  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-  return can;
-}
-
-int LinkUnnamed(int fd, const std::string& path) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                          : errno;
-}
-
 // A new file in `dir`, locked before anyone can see it: an unnamed O_TMPFILE
 // (`path` stays empty until it is linked in), or where the file system has
 // none a hidden file named as festra's own, locked at once.
 int CreateTemporary(const std::string& dir, const std::string& base, mode_t mode,
                     std::string& path) {
   path.clear();
-  if (CanLinkUnnamed()) {
-    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      ::flock(fd, LOCK_EX);
-      return fd;
-    }
-    // Where it is refused (a file system without it, among others) the
-    // named file below gives the error that counts.
-  }
+  // Where it is refused (a file system without it, among others) the named
+  // file below gives the error that counts.
+  if (const int fd = MakeUnnamed(dir, mode); fd >= 0) return fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = dir + "/." + base + LeftoverMark + RandomSuffix();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      ::flock(fd, LOCK_EX);
-      return fd;
+      if (RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX); }) == 0) return fd;
+      const int err = errno;
+      ::unlink(path.c_str());
+      ::close(fd);
+      errno = err;
+      return -1;
     }
     if (errno != EEXIST) return -1;
   }
@@ -225,11 +229,6 @@ int NameTemporary(int fd, const std::string& dir, const std::string& base, std::
     if (err != EEXIST) return err;
   }
   return EEXIST;
-}
-
-void SyncDirectory(const std::string& dir) {
-  Descriptor dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dfd.Get() >= 0) ::fsync(dfd.Get());
 }
 
 void StampWritten(int fd, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
@@ -423,8 +422,9 @@ Replace ReplaceBeside(const std::string& real, const struct stat* old,
 // A journal of the new content is made durable first, so that a save stopped
 // at any moment is completed by whoever opens the file next; the old bytes
 // are held in memory and put back when a write fails.
-void WriteInPlace(const std::string& real, std::span<const std::uint8_t> bytes, TailRule tail,
-                  const FileStamp* expected, RewriteResult& result) {
+void WriteInPlace(const std::string& real, const std::string& shown,
+                  std::span<const std::uint8_t> bytes, TailRule tail, const FileStamp* expected,
+                  RewriteResult& result) {
   result.InPlace = true;
   Descriptor fd(RetryOnInterrupt(
       [&] { return ::open(real.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
@@ -459,11 +459,14 @@ void WriteInPlace(const std::string& real, std::span<const std::uint8_t> bytes, 
   SaveJournal journal;
   if (const int err = journal.Begin(real, fd.Get(), bytes, length)) {
     // Another festra is saving the file at this very moment.
-    if (err == EBUSY)
+    if (err == EBUSY) {
       result.Changed = true;
-    else
-      result.Error = DosErrorFromErrno(err, true);
-    return;
+      return;
+    }
+    // No place takes a journal: the file is written in place without one,
+    // as the DOS program always wrote it, and that is told once a run.
+    static std::set<std::string> told;
+    if (told.insert(real).second) TellSaveNotice({SaveNotice::Kind::NoJournal, shown, {}, {}});
   }
   // The last look before the first byte changes.
   if (expected != nullptr && !OpenFileAsStamped(fd.Get(), *expected)) {
@@ -480,9 +483,13 @@ void WriteInPlace(const std::string& real, std::span<const std::uint8_t> bytes, 
         ::ftruncate(fd.Get(), static_cast<off_t>(oldSize)) != 0)
       back = false;
     back = ::fsync(fd.Get()) == 0 && back && (!cuts || !cut.empty());
-    // Put back whole: the journal goes. Else it stays, and the next opener
-    // completes the save.
-    if (back) journal.Finish();
+    // Put back whole: the journal goes. Else it stays, the file being neither
+    // old nor new, and the next opener completes the save: said with the
+    // failure, so that a save told as failed is not finished unannounced.
+    if (back)
+      journal.Finish();
+    else if (journal.Begun())
+      TellSaveNotice({SaveNotice::Kind::FinishedNextOpen, shown, {}, {}});
     result.Error = DosErrorFromErrno(err, true);
   };
   if (const int err = WriteAllAt(fd.Get(), bytes.data(), bytes.size(), 0)) return putBack(err);
@@ -556,11 +563,13 @@ RewriteResult RewriteFile(const std::string& name, std::span<const std::uint8_t>
   if (st.st_nlink == 1 &&
       ReplaceBeside(real, &st, bytes, tail, expected, result) == Replace::Done) {
     if (result.ChangedDuring)
-      TellSaveNotice({SaveNotice::Kind::ChangedDuringSave, BaseOf(name),
-                      result.KeptElsewhere.empty() ? std::string() : BaseOf(result.KeptElsewhere)});
+      TellSaveNotice({SaveNotice::Kind::ChangedDuringSave,
+                      BaseOf(name),
+                      result.KeptElsewhere.empty() ? std::string() : BaseOf(result.KeptElsewhere),
+                      {}});
     return result;
   }
-  WriteInPlace(real, bytes, tail, expected, result);
+  WriteInPlace(real, BaseOf(name), bytes, tail, expected, result);
   return result;
 }
 

@@ -6,15 +6,15 @@
 // finds a whole journal writes its content again and so completes the save,
 // from whatever moment stopped it (a redo journal), as long as the file is
 // still as that save could have left it: each byte the old or the new one, the
-// length between the two. A file that another program (or a festra that did
-// not see the journal) wrote since keeps that change; the journal is removed.
-// A journal that is not whole was cut short before the file was touched, and
-// is removed.
+// length between the two. That test, not the file's inode number (which FAT
+// makes up at each mount), tells whether a journal found under the file's
+// name is that file's. A file that another program (or a festra that did not
+// see the journal) wrote since keeps that change; the journal is removed.
 //
-// The journal is ".FESTRA.DAT.festra-journal" beside the file where the
-// directory can be written (so that every user's festra finds it); else it is
-// in the user's state directory ($XDG_STATE_HOME/festra, by default
-// ~/.local/state/festra), named for the file's device and inode.
+// Only a journal that its owner could have used to write the file itself is
+// applied (platform/files/journal_trust.h); another is told and left alone. A
+// journal that is not whole, or whose lengths no save can have written, is
+// removed and told. Where the journal goes: platform/files/journal_places.h.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,16 @@ class SaveJournal {
   // A journal not finished stays where it is: the next opener completes it.
   ~SaveJournal();
 
+  // The longest content a journal holds (a data file is at most 64 KB), and
+  // the longest file it can describe.
+  static constexpr std::uint64_t ContentMax = 64 * 1024;
+  static constexpr std::uint64_t LengthMax = 1024 * 1024;
+
   // Writes the journal of the file `real`, open as `fd`, whose content is to
   // become `bytes` followed by the file's own bytes up to `length`, and makes
-  // it durable. 0, or the errno of the failure; EBUSY when another save of the
-  // file has its journal there now.
+  // it durable. 0, or the errno of the failure: EBUSY when another save of the
+  // file has its journal there now, EFBIG when the save is larger than a
+  // journal holds, ENOSPC when no place could take it.
   int Begin(const std::string& real, int fd, std::span<const std::uint8_t> bytes,
             std::uint64_t length);
   // The file is whole: the journal goes.
@@ -58,10 +64,5 @@ class SaveJournal {
 // `shown` is the name the user knows.
 bool FinishInterruptedSave(const std::string& name, const std::string& shown,
                            std::vector<std::uint8_t>& view);
-
-// The journal's name beside a file of base name `base`.
-std::string JournalNameBeside(const std::string& base);
-// The directory of the journals that cannot sit beside their files.
-std::string JournalStateDirectory();
 
 }  // namespace festra

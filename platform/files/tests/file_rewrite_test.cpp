@@ -26,6 +26,7 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/files/file_stamp.h"
+#include "platform/files/journal_places.h"
 #include "platform/files/save_journal.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/files/file_rewrite.h"
+#include "platform/files/file_stamp.h"
+#include "platform/files/journal_places.h"
 #include "platform/files/save_notice.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
@@ -117,33 +120,177 @@ TEST_F(SaveJournalTest, AStoppedSaveIsCompletedByTheNextOpen) {
   }
 }
 
-TEST_F(SaveJournalTest, AJournalThatIsNotWholeOrNotTheFilesIsRemoved) {
+// Sets the journal's 64-bit field at `at` and gives it a right checksum, as
+// someone who plants a journal would.
+void SetField(Bytes& j, std::size_t at, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) j[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Reseal(Bytes& j) {
+  const std::uint64_t digest = ContentDigest(std::span(j).first(j.size() - 8));
+  SetField(j, j.size() - 8, digest);
+}
+
+// The header's fields: the length the file is to have, the content's size,
+// the old length, the size of the old bytes kept; the content follows it.
+constexpr std::size_t LengthAt = 40;
+constexpr std::size_t SizeAt = 48;
+constexpr std::size_t OldSizeAt = 64;
+constexpr std::size_t ContentAt = 72;
+
+// A journal that is not whole, or whose lengths no save can have written even
+// with a right checksum, is removed and told; the file is read as it is and
+// nothing is written to it or allocated for it.
+TEST_F(SaveJournalTest, AJournalThatIsNotWholeIsRemovedAndTold) {
   const Bytes old(256, 'o');
-  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"cut short while it was written",
-       [&] { fs::resize_file(Beside(), fs::file_size(Beside()) - 1); }},
-      {"a byte of it wrong",
-       [&] {
-         Bytes j = ReadBytes(Beside());
-         j[50] ^= 1;
-         WriteBytes(Beside(), j);
-       }},
-      {"left by a file replaced since",
-       [&] {
-         WriteBytes(dir_ / "new", old);
-         fs::rename(dir_ / "new", F());
-       }},
+  const auto field = [](std::size_t at, std::uint64_t v) {
+    return [=](Bytes& j) {
+      SetField(j, at, v);
+      Reseal(j);
+    };
+  };
+  const std::vector<std::pair<const char*, std::function<void(Bytes&)>>> cases = {
+      {"cut short while it was written", [](Bytes& j) { j.pop_back(); }},
+      {"a content byte changed", [](Bytes& j) { j[ContentAt + 5] ^= 1; }},
+      {"a header byte changed", [](Bytes& j) { j[LengthAt] ^= 1; }},
+      {"a length of 2^40", field(LengthAt, std::uint64_t{1} << 40)},
+      {"a length of 2^62", field(LengthAt, std::uint64_t{1} << 62)},
+      {"a length of zero", field(LengthAt, 0)},
+      {"a length past the content", field(LengthAt, 257)},
+      {"a content size of 2^62", field(SizeAt, std::uint64_t{1} << 62)},
+      {"an old size of 2^62", field(OldSizeAt, std::uint64_t{1} << 62)},
   };
   for (const auto& [what, spoil] : cases) {
     SCOPED_TRACE(what);
     Told().clear();
     WriteBytes(F(), old);
     StopSave(F(), Bytes(256, 'n'), 256, 0);
-    spoil();
+    Bytes j = ReadBytes(Beside());
+    spoil(j);
+    WriteBytes(Beside(), j);
     EXPECT_EQ(OpenAndRead(F()), old);
+    EXPECT_EQ(ReadBytes(F()), old);
     EXPECT_FALSE(fs::exists(Beside()));
-    EXPECT_TRUE(Told().empty());
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_EQ(Told()[0].What, SaveNotice::Kind::JournalDamaged);
   }
+}
+
+// What binds a journal to its file is its name and the old-or-new test, not
+// the inode number, which FAT makes up at each mount and a restore changes: a
+// file of another inode that the save could have left is completed; one that
+// holds other bytes is a change since, kept.
+TEST_F(SaveJournalTest, AJournalIsTheFilesWhateverItsInodeWhenItsBytesFit) {
+  const Bytes old(256, 'o');
+  Bytes torn = old;
+  std::fill_n(torn.begin(), 100, 'n');
+  struct Case {
+    const char* what;
+    Bytes replacedBy;
+    Bytes after;
+    SaveNotice::Kind told;
+  };
+  const Case cases[] = {
+      {"the torn file under a new inode", torn, Bytes(256, 'n'), SaveNotice::Kind::Finished},
+      {"a file of other bytes", Bytes(256, 'r'), Bytes(256, 'r'), SaveNotice::Kind::ChangedSince},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Told().clear();
+    WriteBytes(F(), old);
+    StopSave(F(), Bytes(256, 'n'), 256, 0);
+    WriteBytes(dir_ / "new", c.replacedBy);
+    fs::rename(dir_ / "new", F());
+    EXPECT_EQ(OpenAndRead(F()), c.after);
+    EXPECT_EQ(ReadBytes(F()), c.after);
+    EXPECT_FALSE(fs::exists(Beside()));
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_EQ(Told()[0].What, c.told);
+  }
+}
+
+// Journals that someone who may not write the file could have made or
+// changed: never applied, told once with their owner, the file read as it is
+// and left so. The journal's group counts for nothing; a journal that anyone
+// but its owner may write is nobody's. A group member's journal where the
+// group may write the file is that member's save, and is completed.
+TEST_F(SaveJournalTest, OnlyJournalsOfUsersWhoMayWriteTheFileAreApplied) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const passwd* member = ::getpwnam("nobody");
+  if (member == nullptr) GTEST_SKIP() << "no user nobody";
+  const uid_t memberUid = member->pw_uid;
+  const gid_t group = member->pw_gid;  // nobody's own group: nobody is a member
+  const uid_t stranger = testing::OtherUid();
+  struct Case {
+    const char* what;
+    mode_t fileMode;
+    gid_t fileGroup;
+    uid_t journalOwner;
+    gid_t journalGroup;
+    mode_t journalMode;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"a group member where the group may not write", 0644, group, memberUid, group, 0644, false},
+      {"a non-member with the file's group (a set-group-ID directory, an ACL)", 0664, group,
+       stranger, group, 0644, false},
+      {"root's journal that the group may write", 0664, 0, 0, group, 0664, false},
+      {"the owner's journal that others may write", 0644, 0, 0, 0, 0646, false},
+      {"a group member where the group may write", 0664, group, memberUid, 0, 0644, true},
+      {"root's own", 0644, group, 0, group, 0644, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Told().clear();
+    const Bytes old(256, 'o');
+    WriteBytes(F(), old);
+    StopSave(F(), Bytes(256, 'X'), 256, 0);
+    ASSERT_EQ(::chown(F().c_str(), 0, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(F().c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chown(Beside().c_str(), c.journalOwner, c.journalGroup), 0);
+    ASSERT_EQ(::chmod(Beside().c_str(), c.journalMode), 0);
+    const Bytes after = c.applied ? Bytes(256, 'X') : old;
+    EXPECT_EQ(OpenAndRead(F()), after);
+    EXPECT_EQ(OpenAndRead(F()), after);
+    EXPECT_EQ(ReadBytes(F()), after);
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_EQ(Told()[0].What, c.applied ? SaveNotice::Kind::Finished : SaveNotice::Kind::Untrusted);
+    if (!c.applied) {
+      EXPECT_EQ(Told()[0].Owner, c.journalOwner == memberUid ? "nobody"
+                                 : c.journalOwner == 0       ? "root"
+                                                             : std::to_string(stranger));
+      EXPECT_TRUE(fs::exists(Beside()));
+      fs::remove(Beside());
+    }
+  }
+}
+
+// A journal planted in a sticky directory, which the sysop cannot remove: the
+// file reads as it is, told once a run; the sysop's save goes ahead (into the
+// next place for a journal), and the stale journal that it makes of the
+// planted one no longer says a word.
+TEST_F(SaveJournalTest, APlantedJournalInAStickyDirectoryNeitherWritesNorStopsASave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const passwd* planter = ::getpwnam("nobody");
+  if (planter == nullptr) GTEST_SKIP() << "no user nobody";
+  const Bytes old(256, 'o');
+  WriteBytes(F(), old);
+  StopSave(F(), Bytes(256, 'X'), 256, 0);
+  ASSERT_EQ(::chown(Beside().c_str(), planter->pw_uid, planter->pw_gid), 0);
+  ::chmod(F().c_str(), 0644);
+  HandToOtherUser(F());
+  ::chmod(dir_.c_str(), 01777);
+  fs::create_hard_link(F(), dir_ / "LINK");  // the save goes in place
+  const int code = AsOtherUser([&] {
+    if (OpenAndRead(F()) != old || OpenAndRead(F()) != old) return 1;
+    if (Told().size() != 1 || Told()[0].What != SaveNotice::Kind::Untrusted) return 2;
+    const RewriteResult r = RewriteFile(F(), Bytes(256, 'n'), TailRule::Keep);
+    if (r.Error != DosOk || r.Changed || !r.InPlace) return 3;
+    Told().clear();
+    if (OpenAndRead(F()) != Bytes(256, 'n') || !Told().empty()) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
 }
 
 // Some other program (the swapper, a festra that saw no journal) that writes

@@ -1,0 +1,34 @@
+// Where the journal of a save in place goes, and where an opener looks for
+// one: beside the file (".FESTRA.DAT.festra-journal"), where every user's
+// festra finds it; else in a directory of the user's own: the state directory
+// ($XDG_STATE_HOME/festra, by default ~/.local/state/festra), the runtime
+// directory ($XDG_RUNTIME_DIR/festra), or festra-<uid> in the temporary folder
+// ($TMPDIR, else /tmp). A directory of the user's own is used only when it is
+// a directory, reached as no link, owned by the user and writable by nobody
+// else (festra-<uid> by nobody else at all); a journal there is named for the
+// file's path, so that a remount, which may give the file another inode
+// number, finds it again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace festra {
+
+struct JournalPlace {
+  std::string Path;  // the journal's name
+  bool Beside = false;
+};
+
+// The places for the journal of `real`, in the order they are tried. With
+// `make`, the user's own directories are made where missing and the place
+// beside the file is left out where its directory may not be written (or
+// keeps every entry); without, only places that are there are given.
+std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make);
+
+// The journal's name beside a file of base name `base`.
+std::string JournalNameBeside(const std::string& base);
+// The first of the user's own directories for journals (the state directory).
+std::string JournalStateDirectory();
+
+}  // namespace festra
