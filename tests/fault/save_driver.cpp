@@ -22,11 +22,13 @@
 
 #include "config/config_file.h"
 #include "holidays/holiday_file.h"
+#include "platform/files/save_notice.h"
 #include "platform/os/program_stop.h"
 #include "print/printer_files.h"
 #include "swap/swap_file.h"
 #include "tests/support/scripted_terminal.h"
 #include "tui/messages.h"
+#include "tui/shared_file_messages.h"
 
 namespace {
 
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
   // A message (AppendHoliday's "file is full") ends the run instead of waiting.
   festra::testing::ResetUserInterface();
   festra::testing::ScriptedTerminal term;
+  // What the file layer tells goes to standard error, as festra --list says it.
+  festra::SetSaveNoticeReceiver([](const festra::SaveNotice& notice) {
+    std::fprintf(stderr, "festra: %s\n", festra::SaveNoticeText(notice).c_str());
+  });
   Say("R");
   try {
     // An append grows the file: the run ends well before it is full.

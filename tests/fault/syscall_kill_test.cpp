@@ -31,13 +31,15 @@ struct Call {
   std::string Line;  // as strace wrote it
 };
 
-// Runs `args` and waits; the raw wait status.
-int RunCommand(const std::vector<std::string>& args) {
+// Runs `args` and waits; the raw wait status. Standard error goes to the file
+// `errors` where one is named.
+int RunCommand(const std::vector<std::string>& args, const std::string& errors = {}) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
+    ::dup2(errors.empty() ? null : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+           STDERR_FILENO);
     // LeakSanitizer cannot work under a tracer, and says so in the exit code.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     std::vector<char*> argv;
@@ -177,6 +179,50 @@ TEST_P(SyscallKill, TerminatedAtAnyCallTheSaveIsCompleteFirst) {
     EXPECT_TRUE(onDisk == oldContent_ || onDisk == newContent_) << onDisk.size() << " bytes";
     EXPECT_EQ(Journals(), std::vector<std::string>{});
   }
+}
+
+// A flush that fails during a save in place (EIO injected at each fsync in
+// turn) fails the save and puts the old bytes back: the file is old, on disk
+// and when opened, and no journal is left to complete the failed save later.
+// Where the put-back's own flushes fail as well (EIO from that fsync on), the
+// journal stays and the failure says that the next open finishes the save,
+// which it does.
+TEST_P(SyscallKill, AFailedFlushPutsTheOldBytesBackOrSaysTheNextOpenFinishes) {
+  if (!GetParam().inPlace) GTEST_SKIP() << "an atomic save has nothing to put back";
+  const std::vector<Call> calls = Trace();
+  int putBack = 0, toldNext = 0;
+  for (const Call& c : calls) {
+    if (c.Name != "fsync") continue;
+    for (const std::string& when : {std::to_string(c.Ordinal), std::to_string(c.Ordinal) + "+"}) {
+      SCOPED_TRACE(c.Line + " when=" + when);
+      LayOut();
+      std::vector<std::string> args = {
+          "strace", "-qq",         "-o", "/dev/null",
+          "-e",     "trace=fsync", "-e", "inject=fsync:error=EIO:when=" + when};
+      for (const auto& a : Driver()) args.push_back(a);
+      const std::string errors = scratch_.Path() / "errors";
+      const int status = RunCommand(args, errors);
+      const Bytes said = ReadBytes(errors);
+      const bool next = std::string(said.begin(), said.end()).find("the next open finishes it") !=
+                        std::string::npos;
+      const Bytes onDisk = ReadBytes(dir_ / "FESTRA.DAT");
+      Bytes opened;
+      ASSERT_EQ(ReadFileBytes(dir_ / "FESTRA.DAT", opened), DosOk);
+      EXPECT_EQ(Journals(), std::vector<std::string>{});
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        EXPECT_EQ(opened, newContent_);
+      } else if (next) {
+        ++toldNext;
+        EXPECT_EQ(opened, newContent_);
+      } else {
+        ++putBack;
+        EXPECT_EQ(onDisk, oldContent_);
+        EXPECT_EQ(opened, oldContent_);
+      }
+    }
+  }
+  EXPECT_GT(putBack, 0);
+  EXPECT_GT(toldNext, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SyscallKill,
