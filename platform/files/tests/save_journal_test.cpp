@@ -440,5 +440,84 @@ TEST_F(SaveJournalTest, WhereTheDirectoryCannotBeWrittenTheJournalIsInTheStateDi
   EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
 }
 
+// A user who may write the file but not its directory, with no state
+// directory (no home, as a service account), no runtime directory and a
+// temporary folder of its own: the journal goes to festra-<uid> there, made
+// for the user alone. Where that cannot be made or is not the user's alone
+// (a link, another owner, open to the group), the save is still made, in
+// place and without a journal, and that is told once a run.
+TEST_F(SaveJournalTest, ASaveFindsAPlaceForItsJournalOrIsMadeWithoutOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directory(tmp);
+  ::chmod(tmp.c_str(), 01777);
+  const fs::path own = tmp / ("festra-" + std::to_string(testing::OtherUid()));
+  struct Case {
+    const char* what;
+    std::function<void()> layOut;
+    bool journal;  // a journal is made in `own`
+  };
+  const Case cases[] = {
+      {"made by festra", [] {}, true},
+      {"a link to a directory of the user's",
+       [&] {
+         fs::create_directory(dir_ / "elsewhere");
+         HandToOtherUser(dir_ / "elsewhere");
+         ::chmod((dir_ / "elsewhere").c_str(), 0700);
+         fs::create_directory_symlink(dir_ / "elsewhere", own);
+         ::lchown(own.c_str(), testing::OtherUid(), testing::OtherGid());
+       },
+       false},
+      {"another user's",
+       [&] {
+         fs::create_directory(own);
+         ::chmod(own.c_str(), 0700);
+       },
+       false},
+      {"open to the group",
+       [&] {
+         fs::create_directory(own);
+         HandToOtherUser(own);
+         ::chmod(own.c_str(), 0770);
+       },
+       false},
+      {"a temporary folder the user may not write", [&] { ::chmod(tmp.c_str(), 0755); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(own);
+    fs::remove_all(dir_ / "elsewhere");
+    ::chmod(tmp.c_str(), 01777);
+    WriteBytes(F(), Bytes(256, 'o'));
+    HandToOtherUser(F());
+    c.layOut();
+    const int code = AsOtherUser([&] {
+      ::unsetenv("XDG_STATE_HOME");
+      ::unsetenv("XDG_RUNTIME_DIR");
+      ::setenv("HOME", "/nonexistent", 1);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      const int fd = ::open(F().c_str(), O_RDWR);
+      SaveJournal journal;
+      const int err = journal.Begin(F(), fd, Bytes(256, 'n'), 256);
+      const bool there = err == 0 && journal.Path().rfind(own.string() + "/", 0) == 0;
+      journal.Finish();
+      ::close(fd);
+      if (there != c.journal) return 1;
+      if (!there && err != ENOSPC) return 2;
+      for (const char fill : {'n', 'm'}) {
+        const RewriteResult r = RewriteFile(F(), Bytes(256, fill), TailRule::Keep);
+        if (r.Error != DosOk || r.Changed || !r.InPlace) return 3;
+      }
+      const std::size_t told = c.journal ? 0 : 1;
+      if (Told().size() != told) return 4;
+      if (told == 1 && Told()[0].What != SaveNotice::Kind::NoJournal) return 5;
+      return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(F()), Bytes(256, 'm'));
+    EXPECT_FALSE(fs::exists(Beside()));
+  }
+}
+
 }  // namespace
 }  // namespace festra
