@@ -6,7 +6,9 @@
 // held until the save is complete, so it leaves no journal at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -268,6 +270,42 @@ TEST(SaveOrder, TheNewFileIsFlushedBeforeTheRename) {
   ASSERT_GE(renamed, 0);
   EXPECT_LT(flushed, named);
   EXPECT_LT(named, renamed);
+}
+
+// The list of extended attributes grows between the call that sizes it and
+// the one that reads it (ERANGE, injected once): it is asked for again and the
+// replacement has them. Where it can never be read (ERANGE from then on), the
+// file is written in place, which keeps them; it is never replaced without.
+TEST(SaveAttributes, AListThatCannotBeReadAtOnceIsNeverDropped) {
+  ScratchDir scratch;
+  const fs::path dir = scratch.Path() / "data";
+  fs::create_directory(dir);
+  const Bytes content = ReadBytes(std::string(std::getenv("FESTRA_SAMPLES")) + "/FESTRA.DAT");
+  Bytes changed = content;
+  changed[10] ^= 1;
+  WriteBytes(scratch.Path() / "first", content);
+  WriteBytes(scratch.Path() / "second", changed);
+  for (const std::string when : {"2", "2+"}) {
+    SCOPED_TRACE("ERANGE at flistxattr when=" + when);
+    const fs::path f = dir / "FESTRA.DAT";
+    fs::remove(f);
+    WriteBytes(f, content);
+    ASSERT_EQ(::setxattr(f.c_str(), "user.festra.note", "kept", 4, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(f.c_str(), &before), 0);
+    ASSERT_EQ(
+        RunCommand({"strace", "-qq", "-o", "/dev/null", "-e", "trace=flistxattr", "-e",
+                    "inject=flistxattr:error=ERANGE:when=" + when, FESTRA_SAVE_DRIVER, "holidays",
+                    dir, scratch.Path() / "first", scratch.Path() / "second", "once"}),
+        0);
+    EXPECT_EQ(ReadBytes(f), changed);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(f.c_str(), "user.festra.note", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), "kept");
+    struct stat after;
+    ASSERT_EQ(::stat(f.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, when == "2+");
+  }
 }
 
 }  // namespace
