@@ -286,6 +286,49 @@ std::string KeepOthersContent(int from, const std::string& real, mode_t mode) {
   return {};
 }
 
+// Whether a process other than this one has the file (device, inode) open for
+// writing, as a program that updates its own file keeps it: what it writes
+// after a rename would go into the replaced file and be lost. A write lease is
+// granted only on a file nobody else has open, where this user owns it; where
+// it is not (this festra's own lock holds the file open), the open files of
+// the processes this user may look at tell. A process this user may not look
+// at, and one that has the file mapped alone, is not seen.
+bool OpenForWritingElsewhere(int fd, const struct stat& file) {
+  if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  const std::string self = std::to_string(::getpid());
+  bool found = false;
+  while (const dirent* p = ::readdir(proc)) {
+    if (p->d_name[0] < '1' || p->d_name[0] > '9' || self == p->d_name) continue;
+    const std::string base = std::string("/proc/") + p->d_name;
+    DIR* fds = ::opendir((base + "/fd").c_str());
+    if (fds == nullptr) continue;
+    while (const dirent* e = ::readdir(fds)) {
+      struct stat st;
+      if (e->d_name[0] == '.' || ::fstatat(::dirfd(fds), e->d_name, &st, 0) != 0 ||
+          st.st_dev != file.st_dev || st.st_ino != file.st_ino)
+        continue;
+      // "flags:" in octal: the access mode is its lowest two bits.
+      std::vector<std::uint8_t> info;
+      Descriptor in(::open((base + "/fdinfo/" + e->d_name).c_str(), O_RDONLY | O_CLOEXEC));
+      if (in.Get() < 0 || ReadAllAt(in.Get(), info, 0, 512) != 0) continue;
+      const std::string text(info.begin(), info.end());
+      const std::size_t at = text.find("flags:");
+      if (at == std::string::npos) continue;
+      const unsigned long flags = std::strtoul(text.c_str() + at + 6, nullptr, 8);
+      if ((flags & O_ACCMODE) != O_RDONLY) found = true;
+    }
+    ::closedir(fds);
+    if (found) break;
+  }
+  ::closedir(proc);
+  return found;
+}
+
 enum class Replace { Done, NotHere };
 
 // A replacement beside the real file: the new file, written, flushed and
@@ -372,6 +415,10 @@ Replace CommitReplacement(const std::string& real, std::span<const std::uint8_t>
     result.Changed = true;
     return r.GiveUp(Replace::Done, 0, result);
   }
+  // Another program that holds the file open for writing: written in place,
+  // so that what it writes later lands in the file.
+  if (r.Exists && OpenForWritingElsewhere(r.From.Get(), r.Old))
+    return r.GiveUp(Replace::NotHere, 0, result);
   int moved = 0;
   if (r.Exists) {
     moved = ::rename(r.Tmp.c_str(), real.c_str()) == 0 ? 0 : errno;

@@ -227,6 +227,64 @@ TEST_F(RewriteTest, FailedInPlaceWritePutsTheOldBytesBack) {
 
 // 512 MB of FESTRA.INI, all hole but its record and four bytes at the end:
 // a save keeps the hole a hole and reads none of it into memory, on either path.
+// Another program that keeps the file open and writes to it after the save
+// (as one that updates its own file does) would write into the replaced file:
+// while one holds it open for writing, by this user or another, the save goes
+// in place and that program's later write lands in the file. A reader does not
+// keep the save from replacing the file.
+TEST_F(RewriteTest, AFileAnotherProgramHoldsOpenForWritingIsSavedInPlace) {
+  struct Case {
+    const char* what;
+    int holds;  // -1: nobody holds it
+    bool asOtherUser;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"nobody holds it", -1, false, false},
+      {"a reader", O_RDONLY, false, false},
+      {"a writer", O_RDWR, false, true},
+      {"a writer of the file's owner, another user", O_WRONLY, true, true},
+  };
+  const fs::path f = P("FESTRA.SWP");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(f, Bytes(64, 'o'));
+    ::chmod(f.c_str(), 0666);
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t holder = -1;
+    if (c.holds >= 0) {
+      holder = ::fork();
+      if (holder == 0) {
+        if (c.asOtherUser && !testing::BecomeOtherUser()) ::_exit(1);
+        const int fd = ::open(f.c_str(), c.holds);
+        char b = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &b, 1);
+        (void)!::read(go[0], &b, 1);
+        // Its own update, after the save.
+        if (c.holds != O_RDONLY) (void)!::pwrite(fd, "W", 1, 63);
+        ::_exit(0);
+      }
+      char b = 0;
+      ASSERT_EQ(::read(ready[0], &b, 1), 1);
+      ASSERT_EQ(b, 'y');
+    }
+    const RewriteResult r = RewriteFile(f, Bytes(64, 'n'), TailRule::Keep);
+    EXPECT_EQ(r.Error, DosOk);
+    EXPECT_EQ(r.InPlace, c.inPlace);
+    if (holder > 0) {
+      (void)!::write(go[1], "g", 1);
+      int status = 0;
+      ::waitpid(holder, &status, 0);
+    }
+    Bytes expected(64, 'n');
+    if (c.holds == O_RDWR || c.holds == O_WRONLY) expected[63] = 'W';
+    EXPECT_EQ(ReadBytes(f), expected);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  }
+}
+
 TEST_F(RewriteTest, SparseTailIsKeptWithoutWritingOrReadingIt) {
   constexpr off_t Size = off_t{512} << 20;
   for (const bool linked : {false, true}) {
