@@ -236,6 +236,14 @@ SaveState StateOf(int fd, const Journal& j) {
   return SaveState::LeftBySave;
 }
 
+// Gives the file its length; one it has already is left alone (fusefat, for
+// one, fails a truncate to the length a file has).
+bool SetLength(int fd, std::uint64_t length) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == length) return true;
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
 enum class Outcome { Finished, ChangedSince, NotFinished };
 
 // Writes the journal's content into the file, where the file is still as the
@@ -255,8 +263,8 @@ Outcome Apply(const std::string& real, const Journal& j, bool trusted) {
   if (state == SaveState::ChangedSince)
     outcome = Outcome::ChangedSince;
   else if (state == SaveState::LeftBySave && mayWrite &&
-           WriteAllAt(fd, j.Content.data(), j.Content.size(), 0) == 0 &&
-           ::ftruncate(fd, static_cast<off_t>(j.Length)) == 0 && ::fsync(fd) == 0)
+           WriteAllAt(fd, j.Content.data(), j.Content.size(), 0) == 0 && SetLength(fd, j.Length) &&
+           ::fsync(fd) == 0)
     outcome = Outcome::Finished;
   ::close(fd);
   return outcome;
