@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -283,6 +284,27 @@ TEST_F(RewriteTest, AFileAnotherProgramHoldsOpenForWritingIsSavedInPlace) {
     EXPECT_EQ(ReadBytes(f), expected);
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
   }
+}
+
+// A FESTRA.DAT that is a bind mount of a file elsewhere (a container's data
+// directory, for one) cannot be renamed over: the save goes into the file
+// itself, through its journal, and the file the mount shows gets the content.
+TEST_F(RewriteTest, ABindMountedFileIsSavedInPlace) {
+  const fs::path source = P("shared.dat");
+  const fs::path f = P("FESTRA.DAT");
+  WriteBytes(source, Bytes(300, 'o'));
+  WriteBytes(f, Bytes(1, 'x'));
+  if (::mount(source.c_str(), f.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  for (const TailRule tail : {TailRule::Keep, TailRule::Cut}) {
+    const RewriteResult r = RewriteFile(f, Bytes(200, 'n'), tail);
+    EXPECT_EQ(r.Error, DosOk);
+    EXPECT_TRUE(r.InPlace);
+  }
+  EXPECT_EQ(ReadBytes(f), Bytes(200, 'n'));
+  EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{});
+  ASSERT_EQ(::umount2(f.c_str(), MNT_DETACH), 0);
+  EXPECT_EQ(ReadBytes(source), Bytes(200, 'n'));
 }
 
 TEST_F(RewriteTest, SparseTailIsKeptWithoutWritingOrReadingIt) {
