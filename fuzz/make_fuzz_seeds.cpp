@@ -3,6 +3,7 @@
 // encoders.
 //
 //   make_fuzz_seeds SAMPLES_DIR OUTPUT_DIR
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "platform/files/file_stamp.h"
 #include "print/printer_files.h"
 #include "swap/swap_record.h"
 #include "tests/support/zip_writer.h"
@@ -360,6 +362,46 @@ void InputSeeds() {
             Typed("2147483648" + Enter)));
 }
 
+// The journal of a save of FESTRA.DAT as a save in place writes it: the
+// magic, the file's identity (four fields), the new length, the content's
+// size, the old length, the size of the old bytes kept, those bytes, the
+// digest of all before it.
+Bytes JournalOf(const Bytes& content, std::uint64_t length, const Bytes& old) {
+  Bytes out = {'F', 'e', 's', 't', 'r', 'a', 'J', '3'};
+  const auto put = [&](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const std::uint64_t touched =
+      length < old.size() ? old.size() : std::min<std::uint64_t>(content.size(), old.size());
+  for (int i = 0; i < 4; ++i) put(0);
+  put(length);
+  put(content.size());
+  put(old.size());
+  put(touched);
+  out.insert(out.end(), content.begin(), content.end());
+  out.insert(out.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(touched));
+  put(ContentDigest(out));
+  return out;
+}
+
+// The save journal reader: FESTRA.DAT as a 16-bit length and its bytes, then
+// the journal planted beside it.
+void SaveJournalSeeds() {
+  const Bytes old = Sample("FESTRA.DAT");
+  Bytes fresh = old;
+  for (std::size_t i = 0; i < fresh.size(); i += 5) fresh[i] ^= 0x20;
+  Bytes torn = fresh;
+  std::copy(old.begin() + 1000, old.end(), torn.begin() + 1000);
+  const Bytes shorter(fresh.begin(), fresh.begin() + 640);
+  Write("save_journal", "torn", Seed().Block(torn).Raw(JournalOf(fresh, fresh.size(), old)));
+  Write("save_journal", "untouched", Seed().Block(old).Raw(JournalOf(fresh, fresh.size(), old)));
+  Write("save_journal", "cut", Seed().Block(old).Raw(JournalOf(shorter, shorter.size(), old)));
+  Write("save_journal", "kept-tail", Seed().Block(old).Raw(JournalOf(shorter, old.size(), old)));
+  Bytes damaged = JournalOf(fresh, fresh.size(), old);
+  damaged[100] ^= 1;
+  Write("save_journal", "damaged", Seed().Block(torn).Raw(damaged));
+}
+
 }  // namespace
 }  // namespace festra
 
@@ -379,6 +421,7 @@ int main(int argc, char** argv) {
     festra::WindowSeeds();
     festra::InputSeeds();
     festra::ScreenArchiveSeeds();
+    festra::SaveJournalSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
     return 1;
