@@ -10,6 +10,7 @@
 
 #include "platform/files/file_name_case.h"
 #include "platform/files/file_rewrite.h"
+#include "platform/files/posix/dos_file_posix.h"
 #include "platform/files/real_file.h"
 #include "platform/files/save_journal.h"
 #include "platform/files/stat_stamp.h"
@@ -214,9 +215,9 @@ IoError DosFile::Status(FileStamp& stamp) {
   return DosOk;
 }
 
-void DosFile::Adopt(int fd) {
-  Close();
-  fd_ = fd;
+void DosFileDescriptor::Adopt(DosFile& file, int fd) {
+  file.Close();
+  file.fd_ = fd;
 }
 
 IoError DosFile::Close() {

@@ -12,21 +12,7 @@
 
 namespace festra {
 
-// Maps an errno value to the nearest DOS error; `writing` turns the errors
-// that only a write can meet (no space, file too large) into a write error.
-[[nodiscard]] IoError DosErrorFromErrno(int err, bool writing = false);
-// The same for an operation on `name`: a name whose directory is missing gives
-// path not found (3), one missing from its directory file not found (2).
-[[nodiscard]] IoError DosErrorForName(int err, const std::string& name, bool writing = false);
-
 // Names are looked up whatever their letter case (FindFileName).
-
-// Opens `path` for data (open(2) flags) only when it is a regular file:
-// without waiting (a FIFO), without becoming the controlling terminal (a
-// terminal device), and then with O_NONBLOCK cleared again. The descriptor, or
-// -1 with errno set (EACCES for anything but a regular file, which is then
-// closed before any read or write).
-int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
 
 // 0 when the name can be looked up, else the DOS error (2 or 3 when absent).
 [[nodiscard]] IoError FileAttributes(const std::string& name);
@@ -57,10 +43,11 @@ class DosFile {
   // The open file's identity, size and modification time into the stamp.
   [[nodiscard]] IoError Status(FileStamp& stamp);
   bool IsOpen() const { return fd_ >= 0; }
-  // Takes over an open descriptor, closing what it held.
-  void Adopt(int fd);
 
  private:
+  // The platform's rooms hand it a file they opened
+  // (platform/files/posix/dos_file_posix.h).
+  friend struct DosFileDescriptor;
   int fd_ = -1;
   // The file as an interrupted save leaves it, when that is what it reads.
   bool viewed_ = false;

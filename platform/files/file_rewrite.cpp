@@ -18,6 +18,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/file_name_case.h"
+#include "platform/files/posix/dos_file_posix.h"
 #include "platform/files/real_file.h"
 #include "platform/files/save_journal.h"
 #include "platform/files/save_notice.h"

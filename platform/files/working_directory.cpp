@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/files/dos_file.h"
+#include "platform/files/posix/dos_file_posix.h"
 
 namespace festra {
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/files/file_name_case.h"
+#include "platform/files/posix/dos_file_posix.h"
 #include "platform/os/exit_files.h"
 #include "platform/os/posix_helpers.h"
 
@@ -127,7 +128,7 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
   }
   if (result.Refused || result.Error != DosOk) return result;
   if (fd >= 0) {
-    file.Adopt(fd);
+    DosFileDescriptor::Adopt(file, fd);
     return result;
   }
   if (err == ELOOP || err == ENXIO || err == ENODEV || err == EWOULDBLOCK) {
@@ -140,7 +141,7 @@ SpoolOpen OpenSpoolFile(const std::string& name, DosFile& file) {
     if (fd >= 0) {
       result.Path = path;
       result.Private = true;
-      file.Adopt(fd);
+      DosFileDescriptor::Adopt(file, fd);
       return result;
     }
   }

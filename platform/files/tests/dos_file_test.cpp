@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/posix/dos_file_posix.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
