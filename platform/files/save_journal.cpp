@@ -345,6 +345,10 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
       if (ours) view = ViewOf(real, j);
       ::close(fd);
       if (ours) return true;
+      // One festra does not trust, held by whoever made it: never applied,
+      // never silent.
+      if (found == Found::Whole && FirstTime(jst, 2))
+        TellSaveNotice({SaveNotice::Kind::Untrusted, shown, {}, UserName(jst.st_uid)});
       continue;
     }
     if (!StillNamed(fd, path) || found == Found::Empty) {

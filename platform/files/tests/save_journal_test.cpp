@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,6 +264,32 @@ TEST_F(SaveJournalTest, OnlyJournalsOfUsersWhoMayWriteTheFileAreApplied) {
       fs::remove(Beside());
     }
   }
+}
+
+// A planted journal held locked by its maker, as a save under way holds its
+// own: it neither gives the file's view nor keeps the sysop's save waiting.
+TEST_F(SaveJournalTest, APlantedJournalHeldLockedIsNoSaveUnderWay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const passwd* planter = ::getpwnam("nobody");
+  if (planter == nullptr) GTEST_SKIP() << "no user nobody";
+  const Bytes old(256, 'o');
+  WriteBytes(F(), old);
+  StopSave(F(), Bytes(256, 'X'), 256, 0);
+  ASSERT_EQ(::chown(Beside().c_str(), planter->pw_uid, planter->pw_gid), 0);
+  ::chmod(F().c_str(), 0644);
+  const int held = ::open(Beside().c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);
+  // flock locks belong to the open file: festra's own open of it is another.
+  EXPECT_EQ(OpenAndRead(F()), old);
+  ASSERT_EQ(Told().size(), 1u);
+  EXPECT_EQ(Told()[0].What, SaveNotice::Kind::Untrusted);
+  fs::create_hard_link(F(), dir_ / "LINK");
+  const RewriteResult r = RewriteFile(F(), Bytes(256, 'n'), TailRule::Keep);
+  EXPECT_EQ(r.Error, DosOk);
+  EXPECT_FALSE(r.Changed);
+  EXPECT_TRUE(r.InPlace);
+  ::close(held);
+  EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
 }
 
 // A journal planted in a sticky directory, which the sysop cannot remove: the
