@@ -171,7 +171,8 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
     struct stat st;
     struct stat again;
     if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+    // Held by a rewrite, or a file system that cannot tell: left alone.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (::fstatat(dfd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         again.st_dev == st.st_dev && again.st_ino == st.st_ino)
       ::unlinkat(dfd, entry->d_name, 0);

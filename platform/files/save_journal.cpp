@@ -339,8 +339,9 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
     const int fd = OpenJournal(path, jst, j, found);
     if (fd < 0) continue;
     const bool trusted = JournalTrusted(jst, st);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      // A save is writing it now: the file is as its journal says.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // A save is writing it now (or the file system cannot tell that it is
+      // not): the file is as its journal says.
       const bool ours = found == Found::Whole && trusted;
       if (ours) view = ViewOf(real, j);
       ::close(fd);
