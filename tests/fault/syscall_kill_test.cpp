@@ -189,8 +189,9 @@ TEST_P(SyscallKill, TerminatedAtAnyCallTheSaveIsCompleteFirst) {
 // Where the put-back's own flushes fail as well (EIO from that fsync on), the
 // journal stays and the failure says that the next open finishes the save,
 // which it does.
-TEST_P(SyscallKill, AFailedFlushPutsTheOldBytesBackOrSaysTheNextOpenFinishes) {
-  if (!GetParam().inPlace) GTEST_SKIP() << "an atomic save has nothing to put back";
+class FlushFault : public SyscallKill {};
+
+TEST_P(FlushFault, AFailedFlushPutsTheOldBytesBackOrSaysTheNextOpenFinishes) {
   const std::vector<Call> calls = Trace();
   int putBack = 0, toldNext = 0;
   for (const Call& c : calls) {
@@ -235,6 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, SyscallKill,
                          [](const auto& info) {
                            return std::string(info.param.inPlace ? "InPlace" : "Atomic") +
                                   (std::string(info.param.kind) == "holidays" ? "Save" : "Delete");
+                         });
+
+// Only a save in place has old bytes to put back.
+INSTANTIATE_TEST_SUITE_P(InPlace, FlushFault,
+                         ::testing::Values(Subject{"in-place save", "holidays", true},
+                                           Subject{"in-place delete", "holiday-delete", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.kind) == "holidays" ? "Save" : "Delete";
                          });
 
 // The replacement is flushed before it takes the name: a crash of the
