@@ -98,12 +98,13 @@ std::string JournalStateDirectory() {
   return home.empty() ? std::string() : home + "/.local/state/festra";
 }
 
-std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make) {
+std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make, std::uint64_t device,
+                                        std::uint64_t inode) {
   std::vector<JournalPlace> places;
   const std::string dir = DirectoryOf(real);
   if (!make || (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
                 !DirectoryKeepsEntries(dir)))
-    places.push_back({dir + "/" + JournalNameBeside(BaseOf(real)), true});
+    places.push_back({dir + "/" + JournalNameBeside(BaseOf(real)), true, {}});
   const std::string name = OwnJournalName(real);
   for (const OwnDirectory& own : OwnDirectories()) {
     if (own.Path.empty() || own.Path[0] != '/') continue;
@@ -114,7 +115,9 @@ std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make) {
       else
         (void)MakeDirectories(own.Path);
     }
-    if (Private(own)) places.push_back({own.Path + "/" + name, false});
+    if (Private(own))
+      places.push_back({own.Path + "/" + name, false,
+                        own.Path + "/" + Hex(device) + "-" + Hex(inode) + ".journal"});
   }
   return places;
 }

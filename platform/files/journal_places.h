@@ -7,9 +7,11 @@
 // a directory, reached as no link, owned by the user and writable by nobody
 // else (festra-<uid> by nobody else at all); a journal there is named for the
 // file's path, so that a remount, which may give the file another inode
-// number, finds it again.
+// number, finds it again; a second name for the file's device and inode finds
+// it from another hard link of the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,18 @@ namespace festra {
 struct JournalPlace {
   std::string Path;  // the journal's name
   bool Beside = false;
+  // In a directory of the user's own: the journal's second name, for the
+  // file's device and inode. Trusted only for a journal of that same file.
+  std::string ByIdentity;
 };
 
 // The places for the journal of `real`, in the order they are tried. With
 // `make`, the user's own directories are made where missing and the place
 // beside the file is left out where its directory may not be written (or
 // keeps every entry); without, only places that are there are given.
-std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make);
+// `device` and `inode` are the file's.
+std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make, std::uint64_t device,
+                                        std::uint64_t inode);
 
 // The journal's name beside a file of base name `base`.
 std::string JournalNameBeside(const std::string& base);

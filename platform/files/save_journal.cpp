@@ -1,5 +1,6 @@
 #include "platform/files/save_journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,7 +49,27 @@ std::uint64_t Get64(const std::uint8_t* p) {
   return v;
 }
 
+// A file's device, inode and birth time (seconds, nanoseconds; 0 where the
+// file system keeps none): which file it is while it is not remounted.
+using Identity = std::array<std::uint64_t, 4>;
+
+Identity IdentityOf(int fd, const char* name) {
+  struct statx sx {};
+  Identity id{};
+  const int flags = name[0] == '\0' ? AT_EMPTY_PATH : 0;
+  if (::statx(fd, name, flags, STATX_INO | STATX_BTIME, &sx) == 0) {
+    id[0] = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    id[1] = sx.stx_ino;
+    if ((sx.stx_mask & STATX_BTIME) != 0) {
+      id[2] = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
+      id[3] = sx.stx_btime.tv_nsec;
+    }
+  }
+  return id;
+}
+
 struct Journal {
+  Identity File{};  // of the file when the save began
   std::uint64_t Length = 0;
   std::vector<std::uint8_t> Content;
   // The file before the save: its length, and its bytes from the start as far
@@ -72,20 +93,10 @@ bool WithinBounds(std::uint64_t size, std::uint64_t length, std::uint64_t oldLen
          (length == size || length == std::max(size, oldLength));
 }
 
-std::vector<std::uint8_t> Encode(int fd, const Journal& j) {
-  struct statx sx {};
-  std::uint64_t id[4] = {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0) {
-    id[0] = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    id[1] = sx.stx_ino;
-    if ((sx.stx_mask & STATX_BTIME) != 0) {
-      id[2] = static_cast<std::uint64_t>(sx.stx_btime.tv_sec);
-      id[3] = sx.stx_btime.tv_nsec;
-    }
-  }
+std::vector<std::uint8_t> Encode(const Journal& j) {
   std::vector<std::uint8_t> out(Magic.begin(), Magic.end());
   out.reserve(HeaderSize + j.Content.size() + j.Old.size() + 8);
-  for (const std::uint64_t v : id) Put64(out, v);
+  for (const std::uint64_t v : j.File) Put64(out, v);
   Put64(out, j.Length);
   Put64(out, j.Content.size());
   Put64(out, j.OldLength);
@@ -110,6 +121,7 @@ bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
     return false;
   const std::span<const std::uint8_t> covered(in.data(), in.size() - 8);
   if (ContentDigest(covered) != Get64(in.data() + in.size() - 8)) return false;
+  for (std::size_t i = 0; i < j.File.size(); ++i) j.File[i] = Get64(in.data() + 8 + 8 * i);
   j.Length = length;
   j.OldLength = oldLength;
   const auto content = in.begin() + static_cast<std::ptrdiff_t>(HeaderSize);
@@ -118,17 +130,34 @@ bool Decode(const std::vector<std::uint8_t>& in, Journal& j) {
   return true;
 }
 
-// Removes a journal whose save is over; a journal that cannot be removed is
-// emptied, so that nobody applies it again. False when it is still there.
-bool RemoveJournal(const std::string& path) {
+// Removes a journal whose save is over, open as `fd`; in a directory of the
+// user's own (`everyName`), its other names too (the one for the file's path
+// and the one for its device and inode, whichever hard link named them). A
+// journal that cannot be removed is emptied, so that nobody applies it again.
+// False when it is still there.
+bool RemoveJournal(int fd, const std::string& path, bool everyName = false) {
+  struct stat held;
+  if (everyName && ::fstat(fd, &held) == 0) {
+    if (DIR* dir = ::opendir(DirectoryOf(path).c_str())) {
+      const std::string own = BaseOf(path);
+      while (const dirent* e = ::readdir(dir)) {
+        struct stat named;
+        if (e->d_name != own &&
+            ::fstatat(::dirfd(dir), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+          ::unlinkat(::dirfd(dir), e->d_name, 0);
+      }
+      ::closedir(dir);
+    }
+  }
   if (::unlink(path.c_str()) == 0) {
     SyncDirectory(DirectoryOf(path));
     return true;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::fsync(fd);
-  ::close(fd);
+  const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0) return false;
+  ::fsync(out);
+  ::close(out);
   return true;
 }
 
@@ -298,14 +327,21 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
   const std::uint64_t touched = OldTouched(bytes.size(), length, j.OldLength);
   if (const int err = ReadAllAt(fd, j.Old, 0, static_cast<std::size_t>(touched))) return err;
   if (j.Old.size() != touched) return EIO;
-  const std::vector<std::uint8_t> encoded = Encode(fd, j);
-  for (const JournalPlace& place : JournalPlaces(real, true)) {
+  j.File = IdentityOf(fd, "");
+  const std::vector<std::uint8_t> encoded = Encode(j);
+  for (const JournalPlace& place : JournalPlaces(real, true, j.File[0], j.File[1])) {
     // Beside the file, as readable as the file, so that another user's
     // festra can complete it; writable by this user alone, anywhere.
     const mode_t mode = place.Beside ? 0600 | (st.st_mode & 0044) : 0600;
     const int err = WriteNewFile(place.Path, encoded, mode, fd_);
     if (err == 0) {
       path_ = place.Path;
+      // Found from every hard link of the file too; a name left there by a
+      // journal of the same file is a stale one.
+      if (!place.ByIdentity.empty()) {
+        (void)::unlink(place.ByIdentity.c_str());
+        if (::link(path_.c_str(), place.ByIdentity.c_str()) == 0) second_ = place.ByIdentity;
+      }
       SyncDirectory(DirectoryOf(path_));
       return 0;
     }
@@ -320,10 +356,11 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
 void SaveJournal::Finish() {
   if (fd_ < 0) return;
   // Removed while still locked: nobody applies it once more.
-  RemoveJournal(path_);
+  RemoveJournal(fd_, path_, !second_.empty());
   ::close(fd_);
   fd_ = -1;
   path_.clear();
+  second_.clear();
 }
 
 bool FinishInterruptedSave(const std::string& name, const std::string& shown,
@@ -331,13 +368,30 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
   const std::string real = RealFileOf(FindFileName(name));
   struct stat st;
   if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  for (const JournalPlace& place : JournalPlaces(real, false)) {
-    const std::string& path = place.Path;
+  const Identity id = IdentityOf(AT_FDCWD, real.c_str());
+  struct Name {
+    std::string Path;
+    bool Beside;
+    bool ByIdentity;  // found by the file's device and inode
+  };
+  std::vector<Name> names;
+  for (const JournalPlace& place : JournalPlaces(real, false, id[0], id[1])) {
+    names.push_back({place.Path, place.Beside, false});
+    if (!place.ByIdentity.empty()) names.push_back({place.ByIdentity, false, true});
+  }
+  for (const Name& name : names) {
+    const std::string& path = name.Path;
     struct stat jst;
     Journal j;
     Found found = Found::Empty;
     const int fd = OpenJournal(path, jst, j, found);
     if (fd < 0) continue;
+    // By the device and inode alone, only a whole journal of this very file
+    // counts: after a remount they may be another file's.
+    if (name.ByIdentity && (found != Found::Whole || j.File != id)) {
+      ::close(fd);
+      continue;
+    }
     const bool trusted = JournalTrusted(jst, st);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       // A save is writing it now (or the file system cannot tell that it is
@@ -359,7 +413,7 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
     }
     if (found == Found::Damaged) {
       // Cut short, or with lengths no save writes: nothing of it is used.
-      const bool gone = RemoveJournal(path);
+      const bool gone = RemoveJournal(fd, path, !name.Beside);
       ::close(fd);
       if (gone || FirstTime(jst, 0))
         TellSaveNotice({SaveNotice::Kind::JournalDamaged, shown, {}, {}});
@@ -367,7 +421,7 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
     }
     const Outcome outcome = Apply(real, j, trusted);
     if (outcome == Outcome::Finished) {
-      RemoveJournal(path);
+      RemoveJournal(fd, path, !name.Beside);
       ::close(fd);
       TellSaveNotice({SaveNotice::Kind::Finished, shown, {}, {}});
       return false;
@@ -376,7 +430,7 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
       // Someone wrote the file after the save stopped: that change stays,
       // and the journal would only write over it. One festra does not trust
       // is no save of the file as it is now, and goes without a word.
-      const bool gone = RemoveJournal(path);
+      const bool gone = RemoveJournal(fd, path, !name.Beside);
       ::close(fd);
       if (!trusted) continue;
       if (gone || FirstTime(jst, 1))

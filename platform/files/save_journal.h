@@ -51,6 +51,7 @@ class SaveJournal {
 
  private:
   std::string path_;
+  std::string second_;  // its name for the file's device and inode
   int fd_ = -1;
 };
 

@@ -6,6 +6,7 @@
 // FUSE; where FUSE cannot mount, the test is skipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,12 +54,34 @@ class FatImage : public ::testing::Test {
   void TearDown() override {
     if (mounted_) Unmount();
   }
+  // fusefat in the foreground, as a child of the test: after the unmount the
+  // test waits for it to end, since it writes the image back only then.
   bool Mount() {
-    mounted_ = RunTool({"fusefat", "-o", "rw+", image_, mount_}) == 0 && Mounted();
+    daemon_ = ::fork();
+    if (daemon_ == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::execlp("fusefat", "fusefat", "-f", "-o", "rw+", image_.c_str(), mount_.c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 500 && !Mounted(); ++i) {
+      int status = 0;
+      if (::waitpid(daemon_, &status, WNOHANG) == daemon_) return false;
+      ::usleep(10 * 1000);
+    }
+    mounted_ = Mounted();
+    if (!mounted_) {
+      ::kill(daemon_, SIGTERM);
+      int status = 0;
+      ::waitpid(daemon_, &status, 0);
+    }
     return mounted_;
   }
   void Unmount() {
     RunTool({"fusermount", "-u", mount_});
+    int status = 0;
+    ::waitpid(daemon_, &status, 0);
     mounted_ = false;
   }
   bool Mounted() const {
@@ -70,6 +93,7 @@ class FatImage : public ::testing::Test {
   std::string image_ = scratch_.Path() / "bbs.img";
   fs::path mount_ = scratch_.Path() / "bbs";
   bool mounted_ = false;
+  pid_t daemon_ = -1;
 };
 
 TEST_F(FatImage, ASaveStoppedBeforeARemountIsCompletedAfterIt) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -452,20 +453,33 @@ TEST_F(SaveJournalTest, AJournalOfAUserWhoMayNotWriteTheFileIsNotApplied) {
 }
 
 // A sysop who may write the file but not its directory: the journal goes to
-// the sysop's state directory, where the sysop's next festra finds it.
+// the sysop's state directory, where the sysop's next festra finds it, by the
+// file's name or through another hard link of the file.
 TEST_F(SaveJournalTest, WhereTheDirectoryCannotBeWrittenTheJournalIsInTheStateDirectory) {
-  const Bytes old(256, 'o');
-  WriteBytes(F(), old);
-  HandToOtherUser(F());
-  const int code = AsOtherUser([&] {
-    const std::string path = StopSave(F(), Bytes(256, 'n'), 256, 7);
-    if (path.rfind(JournalStateDirectory() + "/", 0) != 0) return 1;
-    if (::access(path.c_str(), F_OK) != 0) return 2;
-    if (OpenAndRead(F()) != Bytes(256, 'n')) return 3;
-    return ::access(path.c_str(), F_OK) != 0 && Told().size() == 1 ? 0 : 4;
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
+  for (const char* opened : {"FESTRA.DAT", "LINK.DAT"}) {
+    SCOPED_TRACE(opened);
+    const Bytes old(256, 'o');
+    fs::remove(dir_ / "LINK.DAT");
+    WriteBytes(F(), old);
+    HandToOtherUser(F());
+    fs::create_hard_link(F(), dir_ / "LINK.DAT");
+    const int code = AsOtherUser([&] {
+      const std::string path = StopSave(F(), Bytes(256, 'n'), 256, 7);
+      if (path.rfind(JournalStateDirectory() + "/", 0) != 0) return 1;
+      if (::access(path.c_str(), F_OK) != 0) return 2;
+      if (OpenAndRead(dir_ / opened) != Bytes(256, 'n')) return 3;
+      if (::access(path.c_str(), F_OK) == 0 || Told().size() != 1) return 4;
+      // Nor is its name for the file's device and inode left.
+      struct stat st;
+      ::stat(F().c_str(), &st);
+      std::ostringstream alias;
+      alias << JournalStateDirectory() << "/" << std::hex << st.st_dev << "-" << st.st_ino
+            << ".journal";
+      return ::access(alias.str().c_str(), F_OK) != 0 ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
+  }
 }
 
 // A user who may write the file but not its directory, with no state
