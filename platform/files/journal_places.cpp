@@ -104,22 +104,28 @@ std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make, std:
   const std::string dir = DirectoryOf(real);
   if (!make || (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
                 !DirectoryKeepsEntries(dir)))
-    places.push_back({dir + "/" + JournalNameBeside(BaseOf(real)), true, {}});
+    places.push_back({dir + "/" + JournalNameBeside(BaseOf(real)), true, {}, 0});
   const std::string name = OwnJournalName(real);
   for (const OwnDirectory& own : OwnDirectories()) {
     if (own.Path.empty() || own.Path[0] != '/') continue;
-    if (make) {
-      // The temporary folder's one is made alone, never its parents.
-      if (own.Forbidden == 077)
-        (void)::mkdir(own.Path.c_str(), 0700);
-      else
-        (void)MakeDirectories(own.Path);
-    }
-    if (Private(own))
+    // A save makes the directory when it comes to it (ReadyPlace).
+    if (make || Private(own))
       places.push_back({own.Path + "/" + name, false,
-                        own.Path + "/" + Hex(device) + "-" + Hex(inode) + ".journal"});
+                        own.Path + "/" + Hex(device) + "-" + Hex(inode) + ".journal",
+                        static_cast<unsigned>(own.Forbidden)});
   }
   return places;
+}
+
+bool ReadyPlace(const JournalPlace& place) {
+  if (place.Beside) return true;
+  const OwnDirectory own{DirectoryOf(place.Path), static_cast<mode_t>(place.Forbidden)};
+  // The temporary folder's one is made alone, never its parents.
+  if (own.Forbidden == 077)
+    (void)::mkdir(own.Path.c_str(), 0700);
+  else
+    (void)MakeDirectories(own.Path);
+  return Private(own);
 }
 
 }  // namespace festra

@@ -23,15 +23,21 @@ struct JournalPlace {
   // In a directory of the user's own: the journal's second name, for the
   // file's device and inode. Trusted only for a journal of that same file.
   std::string ByIdentity;
+  unsigned Forbidden = 0;  // the mode bits its directory may not have
 };
 
 // The places for the journal of `real`, in the order they are tried. With
-// `make`, the user's own directories are made where missing and the place
-// beside the file is left out where its directory may not be written (or
-// keeps every entry); without, only places that are there are given.
+// `make`, the place beside the file is left out where its directory may not
+// be written (or keeps every entry), and the user's own directories are given
+// whether they are there or not (ReadyPlace makes one); without, only places
+// that are there are given.
 // `device` and `inode` are the file's.
 std::vector<JournalPlace> JournalPlaces(const std::string& real, bool make, std::uint64_t device,
                                         std::uint64_t inode);
+
+// Makes a place's directory of the user's own where it is missing; false when
+// it is not the user's alone.
+bool ReadyPlace(const JournalPlace& place);
 
 // The journal's name beside a file of base name `base`.
 std::string JournalNameBeside(const std::string& base);

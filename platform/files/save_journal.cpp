@@ -333,6 +333,7 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
     // Beside the file, as readable as the file, so that another user's
     // festra can complete it; writable by this user alone, anywhere.
     const mode_t mode = place.Beside ? 0600 | (st.st_mode & 0044) : 0600;
+    if (!ReadyPlace(place)) continue;
     const int err = WriteNewFile(place.Path, encoded, mode, fd_);
     if (err == 0) {
       path_ = place.Path;
