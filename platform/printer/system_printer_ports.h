@@ -1,32 +1,22 @@
 // The printer ports of this system: each goes to a file, a FIFO, a device (a
 // parallel printer, a serial line) or a command, as its setting says
-// (printer_port.h). Writes never wait: what a destination does not take at
-// once is held, and the port reports itself busy until it is taken. A
-// command's job is made whole in an anonymous file first, and the command is
-// started on it when the job's output ends.
+// (printer_port.h), through the destination of its kind
+// (port_destinations.h). Writes never wait: what a destination does not take
+// at once is held, and the port reports itself busy until it is taken.
 #pragma once
-
-#include <termios.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "platform/printer/port_destinations.h"
 #include "platform/printer/printer_port.h"
 
 namespace festra {
 
-// The kernel's parallel status register as the printer status byte: busy and
-// acknowledge come inverted, the error line is active low.
-std::uint8_t PrinterStatusFromLp(int lpStatus);
-
-// Raw output with the rate, parity, data bits and stop bits of a serial
-// initialisation byte; false when the rate cannot be set.
-bool LineSettingsFromInit(std::uint8_t init, termios& t);
-
 class SystemPrinterPorts : public PrinterPorts {
  public:
-  SystemPrinterPorts();
+  SystemPrinterPorts() = default;
   SystemPrinterPorts(const SystemPrinterPorts&) = delete;
   SystemPrinterPorts& operator=(const SystemPrinterPorts&) = delete;
   ~SystemPrinterPorts() override;
@@ -43,18 +33,18 @@ class SystemPrinterPorts : public PrinterPorts {
   void EndJob() override;
 
  private:
-  struct Destination;
-  Destination* Slot(bool serial, int port);  // nullptr for a port number out of range
-  bool Open(Destination& d, bool serial, int port);
-  // Takes one character; false when it could not be accepted (then it is not held).
-  bool Put(Destination& d, std::uint8_t ch);
-  // Writes what is held as far as it goes without waiting; false when a write failed.
-  bool Push(Destination& d);
-  // Waits for a command that is reading its job.
-  PortWait WaitForReader(Destination& d, int ms);
-  void Close(Destination& d);
+  struct Slot {
+    std::unique_ptr<Destination> open;  // nothing until first used, or after a failed open
+    OpenFailure failure;                // why the last open failed
+  };
+  // The port's slot; nullptr for a port number out of range.
+  Slot* Find(bool serial, int port);
+  // The port's destination, opened when it is not open; nullptr when it cannot be.
+  Destination* Opened(bool serial, int port);
+  // The port's destination as it is, opening nothing.
+  Destination* Current(bool serial, int port);
 
-  std::array<std::unique_ptr<Destination>, 8> slots_;
+  std::array<Slot, 8> slots_;
 };
 
 }  // namespace festra
