@@ -43,7 +43,7 @@ struct SerialStatus {
 
 // What happened while the engine waited for a port.
 enum class PortWait {
-  Ready,           // it takes more (waiting for all: it holds nothing, a command has its job)
+  Ready,           // it takes more (or holds nothing, as waited for; a command has its job)
   Moving,          // it holds bytes, and its destination took some meanwhile
   Stalled,         // it holds bytes, and its destination took none meanwhile
   Refused,         // what it holds could not be written
@@ -78,10 +78,14 @@ class PrinterPorts {
   // under /dev (LPT1's default /dev/lp0 on most machines), or a device file
   // with no device behind it.
   virtual bool DeviceMissing(bool /*serial*/, int /*port*/) { return false; }
-  // Waits at most `ms` milliseconds for the port to take what it holds (with
-  // `all`: everything, and after EndOutput until a command has its job) and
-  // tells what happened; it never asks anything.
-  virtual PortWait Wait(bool /*serial*/, int /*port*/, bool /*all*/, int /*ms*/) {
+  // Waits at most `ms` milliseconds for the port to take some of what it
+  // holds, when it holds all it may (after EndOutput: for a command to have
+  // its job), and tells what happened; it never asks anything.
+  virtual PortWait WaitForRoom(bool /*serial*/, int /*port*/, int /*ms*/) {
+    return PortWait::Ready;
+  }
+  // The same, until the port holds nothing.
+  virtual PortWait WaitUntilEmpty(bool /*serial*/, int /*port*/, int /*ms*/) {
     return PortWait::Ready;
   }
   // The job's bytes are complete: a device or file is closed; a command port

@@ -70,10 +70,14 @@ bool SystemPrinterPorts::DeviceMissing(bool serial, int port) {
   return slot->failure.Missing;
 }
 
-PortWait SystemPrinterPorts::Wait(bool serial, int port, bool all, int ms) {
+PortWait SystemPrinterPorts::WaitForRoom(bool serial, int port, int ms) {
   Destination* d = Current(serial, port);
-  if (d == nullptr) return PortWait::Ready;
-  return all ? d->WaitUntilEmpty(ms) : d->WaitForRoom(ms);
+  return d == nullptr ? PortWait::Ready : d->WaitForRoom(ms);
+}
+
+PortWait SystemPrinterPorts::WaitUntilEmpty(bool serial, int port, int ms) {
+  Destination* d = Current(serial, port);
+  return d == nullptr ? PortWait::Ready : d->WaitUntilEmpty(ms);
 }
 
 void SystemPrinterPorts::EndOutput(bool serial, int port) {

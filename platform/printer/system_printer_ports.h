@@ -26,7 +26,8 @@ class SystemPrinterPorts : public PrinterPorts {
   SerialStatus ComInit(int port, std::uint8_t init) override;
   std::uint8_t ComSendChar(int port, std::uint8_t ch) override;
   bool DeviceMissing(bool serial, int port) override;
-  PortWait Wait(bool serial, int port, bool all, int ms) override;
+  PortWait WaitForRoom(bool serial, int port, int ms) override;
+  PortWait WaitUntilEmpty(bool serial, int port, int ms) override;
   void EndOutput(bool serial, int port) override;
   std::optional<CommandEnd> CommandState(bool serial, int port, int ms) override;
   void StopCommand(bool serial, int port) override;

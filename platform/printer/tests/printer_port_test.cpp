@@ -130,7 +130,7 @@ using Clock = std::chrono::steady_clock;
 CommandEnd RunJob(SystemPrinterPorts& ports, const std::string& text) {
   EXPECT_EQ(ports.LptReadStatus(0), 0x90);
   for (unsigned char c : text) ports.LptPrintChar(0, c);
-  EXPECT_EQ(ports.Wait(false, 0, true, 50), PortWait::Ready);  // the job is made
+  EXPECT_EQ(ports.WaitUntilEmpty(false, 0, 50), PortWait::Ready);  // the job is made
   ports.EndOutput(false, 0);
   const auto end = ports.CommandState(false, 0, 5000);
   EXPECT_TRUE(end.has_value());
@@ -162,14 +162,14 @@ TEST_F(PrinterPortTest, CommandGetsTheWholeJobOnlyWhenItIsComplete) {
     for (int i = 0; i < 1000; ++i) job += line;  // 80 KB, more than a pipe holds
     for (unsigned char c : job) ASSERT_EQ(ports_.LptPrintChar(0, c), 0x90);
     EXPECT_FALSE(fs::exists(out)) << "the command started before the job was complete";
-    ASSERT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
+    ASSERT_EQ(ports_.WaitUntilEmpty(false, 0, 0), PortWait::Ready);
     ports_.EndOutput(false, 0);
     const auto end = ports_.CommandState(false, 0, 5000);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->state, CommandEnd::State::Exited);
     EXPECT_EQ(end->Code, 0);
     EXPECT_EQ(end->FirstLine, "more noise");  // its error output is kept, not shown
-    EXPECT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
+    EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 0), PortWait::Ready);
     ports_.EndJob();
     EXPECT_EQ(testing::ReadText(out), job);
   }
@@ -245,10 +245,10 @@ TEST_F(PrinterPortTest, CommandThatDoesNotReadALongJobStallsNeverWaiting) {
   const std::string line = std::string(78, 'x') + "\r\n";
   for (int i = 0; i < 1000; ++i)  // 80 KB, more than a pipe would hold
     for (unsigned char c : line) ASSERT_EQ(ports_.LptPrintChar(0, c), 0x90);
-  ASSERT_EQ(ports_.Wait(false, 0, true, 0), PortWait::Ready);
+  ASSERT_EQ(ports_.WaitUntilEmpty(false, 0, 0), PortWait::Ready);
   ports_.EndOutput(false, 0);
   const auto waited = Clock::now();
-  EXPECT_EQ(ports_.Wait(false, 0, true, 100), PortWait::Stalled);
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 100), PortWait::Stalled);
   EXPECT_GE(Clock::now() - waited, std::chrono::milliseconds(90));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
   ASSERT_TRUE(ports_.CommandState(false, 0, 0)->Running());
@@ -270,7 +270,7 @@ TEST_F(PrinterPortTest, CommandReadingItsJobSlowlyIsMoving) {
   ports_.EndOutput(false, 0);
   std::vector<PortWait> seen;
   for (int i = 0; i < 200; ++i) {
-    const PortWait w = ports_.Wait(false, 0, true, 50);
+    const PortWait w = ports_.WaitUntilEmpty(false, 0, 50);
     if (seen.empty() || seen.back() != w) seen.push_back(w);
     if (w != PortWait::Moving && w != PortWait::Stalled) break;
   }
@@ -344,7 +344,7 @@ TEST_F(PrinterPortTest, ReaderThatGoesAwayRefusesWithoutEndingTheProgram) {
   EXPECT_EQ(ports_.LptPrintChar(1, 'd'), 0x90);   // held
   EXPECT_EQ(ports_.LptPrintChar(1, '\n'), 0x08);  // the write fails
   EXPECT_EQ(ports_.LptPrintChar(1, 'B'), 0x08);   // and goes on failing
-  EXPECT_EQ(ports_.Wait(false, 1, true, 0), PortWait::Refused);
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 1, 0), PortWait::Refused);
   EXPECT_FALSE(ports_.CommandState(false, 1, 0).has_value());  // no command there
 }
 
@@ -363,13 +363,13 @@ TEST_F(PrinterPortTest, FifoReaderProgressShowsThoughNoRoomIsFreed) {
   const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
   int held = 0;
   ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
-  ASSERT_EQ(held, capacity);                                     // full
-  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Moving);  // it took the first page
-  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Stalled);
+  ASSERT_EQ(held, capacity);                                         // full
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Moving);  // it took the first page
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Stalled);
   char buf[200];
   ASSERT_EQ(::read(reader, buf, sizeof buf), 200);  // not a whole page
-  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Moving);
-  EXPECT_EQ(ports_.Wait(false, 0, true, 20), PortWait::Stalled);
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Moving);
+  EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Stalled);
   ::close(reader);
 }
 

@@ -129,7 +129,9 @@ class ScriptedPorts : public PrinterPorts {
     ++jobsEnded;
     outputEnded = false;
   }
-  PortWait Wait(bool, int, bool, int) override {
+  PortWait WaitForRoom(bool, int, int) override { return Waited(); }
+  PortWait WaitUntilEmpty(bool, int, int) override { return Waited(); }
+  PortWait Waited() {
     ++waits;
     if (outputEnded && command) {
       if (readsNothing) return PortWait::Stalled;
