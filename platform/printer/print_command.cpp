@@ -27,9 +27,7 @@ namespace {
 
 // Enough of the error output for its first line; the rest is read and dropped.
 constexpr std::size_t ErrorsKept = 1024;
-// How long a command has after SIGTERM before SIGKILL, and how long what
-// SIGKILL hit may take to be gone.
-constexpr int TermGraceMs = 1000;
+// How long what SIGKILL hit may take to be gone.
 constexpr int KillGraceMs = 1000;
 // The exit status a shell gives a command it cannot run.
 constexpr int CannotRun = 127;
@@ -141,27 +139,25 @@ void PrintCommand::ReadErrors() {
 
 void PrintCommand::Reap() {
   if (pid_ <= 0 || groupEnded_) return;
-  // Every process of the group that is the program's child and has ended:
-  // the first process, and those whose parent ended before them.
-  for (;;) {
-    int status = 0;
-    const pid_t got = RetryOnInterrupt([&] { return ::waitpid(-pid_, &status, WNOHANG); });
-    if (got < 0 && !leaderEnded_) {
+  // Every child of the program that has ended: the first process, those of
+  // its group whose parent ended before them, and those that left the group.
+  ReapChildren();
+  if (!leaderEnded_) {
+    if (const auto status = TakeFirstProcessStatus(pid_)) {
+      leaderEnded_ = true;
+      if (WIFSIGNALED(*status))
+        end_ = CommandEnd{CommandEnd::State::Signalled, WTERMSIG(*status), ""};
+      else
+        end_ = CommandEnd{CommandEnd::State::Exited, WEXITSTATUS(*status), ""};
+    } else if (::kill(pid_, 0) != 0 && errno == ESRCH) {
       // Someone else waited for the first process: nothing to tell.
       leaderEnded_ = true;
       end_ = CommandEnd{CommandEnd::State::Exited, 0, ""};
     }
-    if (got <= 0) break;
-    if (got != pid_) continue;
-    leaderEnded_ = true;
-    if (WIFSIGNALED(status))
-      end_ = CommandEnd{CommandEnd::State::Signalled, WTERMSIG(status), ""};
-    else
-      end_ = CommandEnd{CommandEnd::State::Exited, WEXITSTATUS(status), ""};
   }
   // Once the first process is gone, the group lives while any process is in
   // it; its id cannot be given to another process until then.
-  if (leaderEnded_ && ::kill(-pid_, 0) != 0 && errno == ESRCH) {
+  if (leaderEnded_ && GroupGone(pid_)) {
     groupEnded_ = true;
     ForgetCommandGroup(pid_);
   }
@@ -197,19 +193,16 @@ void PrintCommand::Stop() {
   if (pid_ <= 0) return;
   Reap();
   if (groupEnded_) return;
-  ::kill(-pid_, SIGTERM);
-  Wait(TermGraceMs);
-  if (groupEnded_) return;
-  ::kill(-pid_, SIGKILL);
-  Wait(KillGraceMs);
+  const pid_t group = pid_;
+  EndGroups(&group, 1, KillGraceMs);
+  Reap();
   if (groupEnded_) return;
   // What SIGKILL cannot end at once (a process stuck in the kernel) goes on
   // without the program: it can no longer be told from a stranger's group.
+  // It is reaped with the other children whenever it ends, never waited for.
   ForgetCommandGroup(pid_);
   groupEnded_ = true;
   if (!leaderEnded_) {
-    int status = 0;
-    RetryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); });
     leaderEnded_ = true;
     end_ = CommandEnd{CommandEnd::State::Signalled, SIGKILL, ""};
   }

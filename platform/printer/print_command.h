@@ -33,12 +33,13 @@ class PrintCommand {
   CommandEnd Wait(int ms);
   // Ends the command and everything it started, whether or not its first
   // process has ended: SIGTERM to its process group, SIGKILL to what is left
-  // after a moment. Its end is then known.
+  // after a moment (EndGroups). Its end is then known; it never waits for a
+  // process that SIGKILL could not end.
   void Stop();
 
  private:
-  // Reaps what of the group has ended; notes the first process's end and,
-  // after it, the group's.
+  // Reaps the program's children that have ended; notes the first process's
+  // end and, after it, the group's.
   void Reap();
 
   int pid_ = -1;  // the first process, whose id is the group's

@@ -1,5 +1,7 @@
 #include "platform/printer/system_printer_ports.h"
 
+#include "platform/os/command_groups.h"
+
 namespace festra {
 
 namespace {
@@ -99,6 +101,8 @@ void SystemPrinterPorts::EndJob() {
     slot.open.reset();
     slot.failure = OpenFailure{};
   }
+  // What the job's command left behind and has ended since.
+  ReapChildren();
 }
 
 }  // namespace festra

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/os/command_groups.h"
@@ -306,6 +307,42 @@ TEST_F(PrinterPortTest, CommandIsItsWholeProcessGroup) {
   ports_.StopCommand(false, 0);
   EXPECT_FALSE(ports_.CommandState(false, 0, 0)->Running());
   EXPECT_FALSE(GroupLives(group));
+}
+
+// The state letter of process `pid` in /proc and its parent; "" when it is gone.
+std::string ProcessState(pid_t pid, pid_t& parent) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return "";
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  std::string state;
+  rest >> state >> parent;
+  return state;
+}
+
+// A process that a command leaves in a session of its own is no longer in
+// the command's group; the program adopts it all the same, and reaps it once
+// it has ended, so that jobs leave no zombies behind.
+TEST_F(PrinterPortTest, WhatACommandLeavesInItsOwnSessionIsReaped) {
+  const fs::path pid = dir_ / "pid";
+  Set("FESTRA_LPT1",
+      "|setsid sh -c 'echo $$ > \"" + pid.string() + "\"; sleep 0.2' & cat >/dev/null");
+  for (int job = 0; job < 2; ++job) {
+    fs::remove(pid);
+    EXPECT_EQ(RunJob(ports_, "x\r\n").Code, 0);
+    const pid_t left = ReadPid(pid);
+    ASSERT_GT(left, 0);
+    pid_t parent = 0;
+    std::string state;
+    for (int i = 0; i < 300 && (state = ProcessState(left, parent)) != "Z" && !state.empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!state.empty()) {
+      EXPECT_EQ(state, "Z");
+      EXPECT_EQ(parent, ::getpid());  // adopted
+    }
+    ports_.EndJob();
+    EXPECT_EQ(ProcessState(left, parent), "") << "job " << job << " left a zombie";
+  }
 }
 
 // What the handler of a signal that ends the program does: every command
