@@ -140,6 +140,7 @@ bool Destination::Push() {
     if (n > 0) {
       pending_.erase(0, static_cast<std::size_t>(n));
       took_ = true;
+      Wrote(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EAGAIN) {
@@ -212,7 +213,7 @@ PortWait Destination::WaitUntilHolding(std::size_t most, int ms) {
   if (!Push()) return PortWait::Refused;
   if (!holds()) return ready();
   const int after = Queued();
-  moved = moved || took_ || (before >= 0 && after >= 0 && after < before);
+  moved = moved || took_ || (before >= 0 && after >= 0 && after < before) || Carrying();
   took_ = false;
   lastQueued_ = after;
   return moved ? PortWait::Moving : PortWait::Stalled;
@@ -259,17 +260,71 @@ void ParallelDestination::Pause(int ms) {
   SleepMilliseconds(ms);  // the parallel driver cannot be polled for room
 }
 
+double LineBytesPerSecond(const termios& t) {
+  static constexpr struct {
+    speed_t speed;
+    int baud;
+  } rates[] = {{B50, 50},       {B75, 75},        {B110, 110},   {B134, 134},     {B150, 150},
+               {B200, 200},     {B300, 300},      {B600, 600},   {B1200, 1200},   {B1800, 1800},
+               {B2400, 2400},   {B4800, 4800},    {B9600, 9600}, {B19200, 19200}, {B38400, 38400},
+               {B57600, 57600}, {B115200, 115200}};
+  const speed_t speed = ::cfgetospeed(&t);
+  for (const auto& r : rates) {
+    if (r.speed != speed) continue;
+    int data = 8;
+    switch (t.c_cflag & CSIZE) {
+      case CS5:
+        data = 5;
+        break;
+      case CS6:
+        data = 6;
+        break;
+      case CS7:
+        data = 7;
+        break;
+      default:
+        break;
+    }
+    const int bits = 1 + data + ((t.c_cflag & PARENB) ? 1 : 0) + ((t.c_cflag & CSTOPB) ? 2 : 1);
+    return static_cast<double>(r.baud) / bits;
+  }
+  return 0;
+}
+
+SerialDestination::SerialDestination(int fd) : Destination(fd) {
+  termios t;
+  if (::tcgetattr(fd_, &t) == 0) bytesPerSecond_ = LineBytesPerSecond(t);
+}
+
 SerialStatus SerialDestination::ComInit(std::uint8_t init) {
   termios t;
   if (::tcgetattr(fd_, &t) != 0 || !LineSettingsFromInit(init, t) ||
       ::tcsetattr(fd_, TCSANOW, &t) != 0)
     return {ComTimeOut, 0};
+  bytesPerSecond_ = LineBytesPerSecond(t);
   return {ComLineReady, ModemStatus(fd_)};
 }
 
 int SerialDestination::Queued() {
   int n = 0;
   return ::ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : -1;
+}
+
+double SerialDestination::Uncarried(Clock::time_point now) const {
+  const double carried = bytesPerSecond_ * std::chrono::duration<double>(now - since_).count();
+  return uncarried_ > carried ? uncarried_ - carried : 0;
+}
+
+void SerialDestination::Wrote(std::size_t n) {
+  const auto now = Clock::now();
+  uncarried_ = Uncarried(now) + static_cast<double>(n);
+  since_ = now;
+}
+
+bool SerialDestination::Carrying() {
+  // A driver that counts what it holds tells by its queue.
+  if (Queued() > 0 || bytesPerSecond_ <= 0) return false;
+  return Uncarried(Clock::now()) > 0;
 }
 
 std::unique_ptr<Destination> OpenDestination(bool serial, int port, OpenFailure& failure) {

@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ class Destination {
   virtual bool RoomRefused() { return true; }
   // How many bytes the far end has not taken yet; -1 when it cannot tell.
   virtual int Queued() { return -1; }
+  // Whether it is still taking what it was given, though nothing else shows it.
+  virtual bool Carrying() { return false; }
+  // `n` bytes were written.
+  virtual void Wrote(std::size_t /*n*/) {}
   // Waits at most `ms` for room to write.
   virtual void Pause(int ms);
   // Waits for it to hold at most `most` bytes.
@@ -101,15 +106,32 @@ class ParallelDestination : public Destination {
 };
 
 // A serial line (a terminal device): set up from the initialisation byte,
-// its output queue counted by the driver.
+// its output queue counted by the driver. A line whose driver counts nothing
+// (a pseudo-terminal always says 0, and frees room only a page at a time) is
+// judged by its speed instead: until what was written could have gone at its
+// rate, it is still carrying it.
 class SerialDestination : public Destination {
  public:
-  explicit SerialDestination(int fd) : Destination(fd) {}
+  explicit SerialDestination(int fd);
   SerialStatus ComInit(std::uint8_t init) override;
 
  protected:
   int Queued() override;
+  bool Carrying() override;
+  void Wrote(std::size_t n) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // What of the bytes written the line's rate has not yet carried, now.
+  double Uncarried(Clock::time_point now) const;
+  double bytesPerSecond_ = 0;  // 0: its speed is not known
+  double uncarried_ = 0;       // as of `since_`
+  Clock::time_point since_{};
 };
+
+// The characters a second a line carries at its speed, start, data, parity
+// and stop bits included; 0 for a speed not known.
+double LineBytesPerSecond(const termios& t);
 
 // Why a port could not be opened.
 struct OpenFailure {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -514,6 +515,56 @@ TEST_F(PrinterPortTest, SerialTerminalIsSetUpAndSentToRaw) {
   // CR LF and every other byte arrive as sent.
   for (unsigned char c : std::string("A\xB3\r\n")) EXPECT_EQ(ports_.ComSendChar(1, c), 0x60);
   EXPECT_EQ(pty.Read(4), "A\xB3\r\n");
+}
+
+// A pseudo-terminal's driver counts nothing it holds (its output queue is
+// always 0) and frees room for more only a page at a time: a reader taking
+// 10 characters a second, as a printer at 110 baud does, frees none for
+// minutes. The line is judged by its speed instead, and is moving.
+TEST_F(PrinterPortTest, SlowReaderOfAPseudoTerminalIsMoving) {
+  Pty pty;
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(pty.master, &raw), 0);
+  ::cfmakeraw(&raw);  // a reader that keeps every byte
+  ASSERT_EQ(::tcsetattr(pty.master, TCSANOW, &raw), 0);
+  Set("FESTRA_COM2", pty.name);
+  const std::uint8_t baud110EightBitsTwoStops = 0x07;  // 11 bits a character
+  ASSERT_NE(ports_.ComInit(1, baud110EightBitsTwoStops).Line & 0xC0, 0);
+  termios t = pty.Settings();
+  EXPECT_NEAR(LineBytesPerSecond(t), 10.0, 0.01);
+  // Filled until it has taken nothing for a while (the driver moves what it
+  // holds on to the reader's side a little after the write).
+  std::size_t taken = 0;
+  for (int quiet = 0; quiet < 5 && taken < 1000000;) {
+    if (ports_.WaitForRoom(true, 1, 20) != PortWait::Ready) {
+      ++quiet;
+      continue;
+    }
+    quiet = 0;
+    for (int i = 0; i < 64; ++i, ++taken) ASSERT_EQ(ports_.ComSendChar(1, 'x'), 0x60);
+  }
+  ASSERT_LT(taken, 1000000u);
+  int queued = -1;
+  ASSERT_EQ(::ioctl(pty.slave, TIOCOUTQ, &queued), 0);
+  EXPECT_EQ(queued, 0);
+  std::atomic<bool> reading{true};
+  std::thread reader([&] {
+    char c;
+    while (reading && ::read(pty.master, &c, 1) == 1)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  // Whenever it frees room (a page at a time), it is filled again.
+  int stalled = 0;
+  for (int i = 0; i < 20; ++i) {
+    if (ports_.WaitForRoom(true, 1, 50) == PortWait::Stalled) ++stalled;
+    while (ports_.WaitForRoom(true, 1, 0) == PortWait::Ready) ports_.ComSendChar(1, 'x');
+  }
+  EXPECT_EQ(stalled, 0);
+  reading = false;
+  ports_.EndJob();  // the reader's next read finds the slave closed
+  ::close(pty.slave);
+  pty.slave = -1;
+  reader.join();
 }
 
 }  // namespace
