@@ -119,6 +119,11 @@ void PrintRun::StepCheckPort() {
     phase_ = PrintPhase::NotStarted;
     return;
   }
+  if (const auto reason = ports_.NoJobFile(serial_, port_)) {
+    user_.TellNoJobFile(*reason);
+    phase_ = PrintPhase::NotStarted;
+    return;
+  }
   if (!serial_) {
     phase_ = PrintPhase::WaitLptReady;
     return;

@@ -22,7 +22,7 @@
 namespace festra {
 
 enum class PrintPhase {
-  CheckPort,       // the port is looked at: a device that is not there, a serial line not ready
+  CheckPort,       // the port is looked at: no device, no job file, a serial line not ready
   WaitLptReady,    // a parallel port's status is read until it is ready
   PortReady,       // printing may start: the job's text is awaited (Begin)
   NextLine,        // the next line is made and shown; after the last one, Spool
@@ -71,6 +71,8 @@ class PrintUser {
   virtual bool AskAbortPrintJob() = 0;
   // Notices: each ends the job.
   virtual void TellDeviceMissing(bool serial, int port) = 0;
+  // No file could be made for a command port's job, and why.
+  virtual void TellNoJobFile(const std::string& reason) = 0;
   virtual void TellSerialNotReady(int com) = 0;
   virtual void TellCommandFailed(const CommandEnd& end) = 0;
   virtual void TellCommandStopped() = 0;

@@ -87,6 +87,7 @@ std::unique_ptr<Destination> OpenCommandDestination(const std::string& commandLi
   const int fd = OpenCommandSpool();
   if (fd < 0) {
     failure.Error = errno;
+    failure.NoJobFile = true;
     return nullptr;
   }
   return std::make_unique<CommandDestination>(commandLine, fd);

@@ -135,8 +135,9 @@ double LineBytesPerSecond(const termios& t);
 
 // Why a port could not be opened.
 struct OpenFailure {
-  bool Missing = false;  // a device that is not there
-  int Error = 0;         // what open(2) said
+  bool Missing = false;    // a device that is not there
+  bool NoJobFile = false;  // a command port for which no job file could be made
+  int Error = 0;           // what the system said
 };
 
 // Opens LPTn+1 (serial false) or COMn+1 (serial true) where its setting

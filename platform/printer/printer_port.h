@@ -78,6 +78,11 @@ class PrinterPorts {
   // under /dev (LPT1's default /dev/lp0 on most machines), or a device file
   // with no device behind it.
   virtual bool DeviceMissing(bool /*serial*/, int /*port*/) { return false; }
+  // Why a command port has no file to make its job in, when none at all
+  // could be made (the system's words, "Too many open files"); nothing else.
+  virtual std::optional<std::string> NoJobFile(bool /*serial*/, int /*port*/) {
+    return std::nullopt;
+  }
   // Waits at most `ms` milliseconds for the port to take some of what it
   // holds, when it holds all it may (after EndOutput: for a command to have
   // its job), and tells what happened; it never asks anything.

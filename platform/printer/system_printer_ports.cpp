@@ -1,5 +1,7 @@
 #include "platform/printer/system_printer_ports.h"
 
+#include <string.h>
+
 #include "platform/os/command_groups.h"
 
 namespace festra {
@@ -70,6 +72,15 @@ bool SystemPrinterPorts::DeviceMissing(bool serial, int port) {
   if (slot == nullptr) return false;
   Opened(serial, port);
   return slot->failure.Missing;
+}
+
+std::optional<std::string> SystemPrinterPorts::NoJobFile(bool serial, int port) {
+  Slot* slot = Find(serial, port);
+  if (slot == nullptr || Opened(serial, port) != nullptr || !slot->failure.NoJobFile)
+    return std::nullopt;
+  // The system's own words, which are not translated.
+  const char* words = ::strerrordesc_np(slot->failure.Error);
+  return std::string(words != nullptr ? words : "Unknown error");
 }
 
 PortWait SystemPrinterPorts::WaitForRoom(bool serial, int port, int ms) {

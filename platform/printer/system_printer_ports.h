@@ -26,6 +26,7 @@ class SystemPrinterPorts : public PrinterPorts {
   SerialStatus ComInit(int port, std::uint8_t init) override;
   std::uint8_t ComSendChar(int port, std::uint8_t ch) override;
   bool DeviceMissing(bool serial, int port) override;
+  std::optional<std::string> NoJobFile(bool serial, int port) override;
   PortWait WaitForRoom(bool serial, int port, int ms) override;
   PortWait WaitUntilEmpty(bool serial, int port, int ms) override;
   void EndOutput(bool serial, int port) override;

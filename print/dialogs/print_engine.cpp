@@ -79,6 +79,11 @@ class ScreenPrintUser : public PrintUser {
   void TellDeviceMissing(bool serial, int port) override {
     ShowMessage(MissingDeviceText(serial, port));
   }
+  void TellNoJobFile(const std::string& reason) override {
+    std::string text = "No file for the print job: " + reason;
+    if (text.size() > MessageMax) text.resize(MessageMax);
+    ShowMessage(text);
+  }
   void TellSerialNotReady(int com) override {
     ShowMessage(PortName(static_cast<std::uint8_t>(PortCom1 + com)) + " not ready. Please check!");
   }

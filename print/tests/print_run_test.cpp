@@ -80,6 +80,9 @@ class ScriptedUser : public PrintUser {
     return Answer() == 'y';
   }
   void TellDeviceMissing(bool, int) override { log.push_back("no device"); }
+  void TellNoJobFile(const std::string& reason) override {
+    log.push_back("no job file: " + reason);
+  }
   void TellSerialNotReady(int) override { log.push_back("not ready"); }
   void TellCommandFailed(const CommandEnd& end) override {
     log.push_back("failed " + std::to_string(end.Code));
@@ -275,14 +278,35 @@ TEST_F(PrintRunTest, CommandEndsTheJobAsItEnds) {
 }
 
 TEST_F(PrintRunTest, PortCheckRefusalSendsNothing) {
-  settings_.Port = PortCom2;
-  struct NotReadyPorts : FakePorts {
+  struct RefusingPorts : FakePorts {
     SerialStatus ComInit(int, std::uint8_t) override { return {0x20, 0x30}; }
-  } ports;
-  PrintRun run(ports, user_, settings_, codes_);
-  EXPECT_EQ(run.RunUntil(Phase::PortReady), Phase::NotStarted);
-  EXPECT_EQ(user_.log, std::vector<std::string>{"not ready"});
-  EXPECT_EQ(ports.sent, "");
+    bool DeviceMissing(bool, int) override { return missing; }
+    std::optional<std::string> NoJobFile(bool, int) override { return noJobFile; }
+    bool missing = false;
+    std::optional<std::string> noJobFile;
+  };
+  const struct {
+    std::uint8_t port;
+    bool missing;
+    std::optional<std::string> noJobFile;
+    std::string told;
+  } cases[] = {
+      {PortCom2, false, std::nullopt, "not ready"},
+      {PortLpt1, true, std::nullopt, "no device"},
+      {PortLpt1, false, "Too many open files", "no job file: Too many open files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    settings_.Port = c.port;
+    RefusingPorts ports;
+    ports.missing = c.missing;
+    ports.noJobFile = c.noJobFile;
+    user_ = ScriptedUser{};
+    PrintRun run(ports, user_, settings_, codes_);
+    EXPECT_EQ(run.RunUntil(Phase::PortReady), Phase::NotStarted);
+    EXPECT_EQ(user_.log, std::vector<std::string>{c.told});
+    EXPECT_EQ(ports.sent, "");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -409,6 +410,34 @@ TEST_F(PrinterPortTest, FifoReaderProgressShowsThoughNoRoomIsFreed) {
   EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Moving);
   EXPECT_EQ(ports_.WaitUntilEmpty(false, 0, 20), PortWait::Stalled);
   ::close(reader);
+}
+
+// A command port whose job has nowhere to be made says why, and takes the
+// next job once it can be made.
+TEST_F(PrinterPortTest, NoJobFileIsToldWithTheSystemsReason) {
+  Set("FESTRA_LPT1", "|cat >/dev/null");
+  // The same calls once with room: with no descriptor left the sanitizers
+  // could check no object they have not seen.
+  EXPECT_EQ(ports_.NoJobFile(false, 0), std::nullopt);
+  EXPECT_EQ(ports_.LptReadStatus(0), 0x90);
+  ports_.EndJob();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> used;  // every descriptor the limit allows
+  for (int fd; (fd = ::dup(0)) >= 0;) used.push_back(fd);
+  const auto reason = ports_.NoJobFile(false, 0);
+  const std::uint8_t status = ports_.LptReadStatus(0);
+  for (int fd : used) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(reason, "Too many open files");
+  EXPECT_EQ(status, 0x08);
+  EXPECT_EQ(ports_.NoJobFile(false, 0), std::nullopt);
+  EXPECT_EQ(ports_.LptReadStatus(0), 0x90);
+  Set("FESTRA_LPT2", (dir_ / "no-such-dir" / "out").string());
+  EXPECT_EQ(ports_.NoJobFile(false, 1), std::nullopt);  // no command: nothing to say
 }
 
 TEST_F(PrinterPortTest, MissingDeviceIsToldApartFromOtherFailures) {

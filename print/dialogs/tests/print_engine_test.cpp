@@ -125,6 +125,7 @@ class ScriptedPorts : public PrinterPorts {
     ports.push_back(port);
     return comStatus;
   }
+  std::optional<std::string> NoJobFile(bool, int) override { return noJobFile; }
   void EndJob() override {
     ++jobsEnded;
     outputEnded = false;
@@ -182,6 +183,7 @@ class ScriptedPorts : public PrinterPorts {
   std::optional<CommandEnd> command;  // how the port's command ends ...
   int runningLooks = 0;               // ... after this many looks that find it running
   int stops = 0;
+  std::optional<std::string> noJobFile;  // why a command port has no job file
 
  private:
   bool Refuse(std::uint8_t) {
@@ -441,6 +443,18 @@ TEST_F(PrintEngine, MissingDeviceNamesTheSettingToChange) {
     EXPECT_EQ(c.message.size() <= 71, true);
     ::unsetenv(c.variable);
   }
+}
+
+// Where no file can be made for a command's job, the reason is told, not
+// that the printer does not respond.
+TEST_F(PrintEngine, NoJobFileIsToldWithItsReason) {
+  ScriptedPorts ports;
+  ports.noJobFile = "Too many open files";
+  ExpectMessage(*term_, "No file for the print job: Too many open files", ' ');
+  EXPECT_EQ(PrintSpool("ab\r\n"), PrintOutcome::NotStarted);
+  EXPECT_EQ(ports.sent, "");
+  EXPECT_TRUE(term_->ScriptDone());
+  EXPECT_FALSE(AnyFrameShows("Printer not responding"));
 }
 
 TEST_F(PrintEngine, DestinationThatCannotBeOpenedSendsNothing) {
