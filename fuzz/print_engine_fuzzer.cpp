@@ -13,7 +13,7 @@
 #include "print/dialogs/print_engine.h"
 #include "print/dialogs/print_job.h"
 #include "print/dialogs/printer_file_reports.h"
-#include "print/printer_code_expansion.h"
+#include "print/stream/printer_code_expansion.h"
 #include "print/printer_files.h"
 
 namespace {

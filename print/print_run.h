@@ -16,7 +16,7 @@
 
 #include "core/keys.h"
 #include "platform/printer/printer_port.h"
-#include "print/print_stream.h"
+#include "print/stream/print_stream.h"
 #include "print/printer_files.h"
 
 namespace festra {

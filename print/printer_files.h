@@ -13,6 +13,7 @@
 
 #include "core/io_error.h"
 #include "platform/files/file_stamp.h"
+#include "print/stream/printer_settings.h"
 
 namespace festra {
 
@@ -23,40 +24,9 @@ inline const char* const PrinterCodesFile = "Printer.Cde";
 constexpr std::size_t PrinterSettingsSize = 60;
 constexpr std::size_t PrinterNameRecordSize = 53;
 constexpr std::size_t PrinterCodeRecordSize = 268;
-constexpr std::size_t PrinterNameMax = 50;
 
-enum PrinterPort : std::uint8_t {
-  PortLpt1 = 0,
-  PortLpt2 = 1,
-  PortLpt3 = 2,
-  PortLpt4 = 3,
-  PortCom1 = 4,
-  PortCom2 = 5,
-  PortCom3 = 6,
-  PortCom4 = 7,
-};
-
-inline bool IsComPort(std::uint8_t port) {
-  return port >= PortCom1 && port <= PortCom4;
-}
 // "LPT1" to "LPT4", "COM1" to "COM4"; empty for any other value.
 std::string PortName(std::uint8_t port);
-
-// Printer.Dft, whole. The serial values are 0 ("not set") or 1-based indexes:
-// baud 1..8 = 110, 150, 300, 600, 1200, 2400, 4800, 9600; parity 1..3 = None,
-// Odd, Even; data bits 1..4 = 5..8; stop bits 1..2 = One, Two.
-struct PrinterSettings {
-  std::string Name;                // at most 50 characters, as listed in Printer.Nme
-  std::int16_t CodeRecord = 0;     // record of Printer.Cde, from 0
-  std::uint8_t ExtendedLines = 0;  // 1: box characters are sent as they are
-  std::uint8_t LinesPerPage = 0;
-  std::uint8_t Port = PortLpt1;  // PrinterPort
-  std::uint8_t BaudRate = 0;
-  std::uint8_t Parity = 0;
-  std::uint8_t DataBits = 0;
-  std::uint8_t StopBits = 0;
-  bool operator==(const PrinterSettings&) const = default;
-};
 
 // Serial values outside their ranges (0 = not set) become the serial form's
 // defaults: 4800 baud, no parity, 7 data bits, one stop bit.
@@ -79,7 +49,6 @@ PrinterNameRecord DecodePrinterNameRecord(
 
 constexpr int CodeSlotCount = 18;
 constexpr int CodePoolSize = 180;
-constexpr std::size_t PrinterCodeMax = 40;
 
 struct CodeSlot {
   std::uint8_t Start = 0;  // pool position 1..180; 0 = no code
@@ -100,32 +69,6 @@ PrinterCodeRecord DecodePrinterCodeRecord(
 // The code of slot 1..18: empty for start 0, never more than 40 bytes, never
 // beyond the pool (a slot past the pool's end keeps what lies inside it).
 std::string SlotCode(const PrinterCodeRecord& r, int slot);
-
-// The code names of the printed text and the entry each one sends.
-enum PrinterCodeEntry : int {
-  CodeFormFeed = 1,           // FF
-  CodeBoldOn = 2,             // BON
-  CodeBoldOff = 3,            // BOFF
-  CodeCondensedOn = 4,        // CON
-  CodeCondensedOff = 5,       // COFF
-  CodeUnderlineOn = 6,        // UON
-  CodeUnderlineOff = 7,       // UOFF
-  CodeDoubleWidthOn = 8,      // DWON
-  CodeDoubleWidthOff = 9,     // DWOFF
-  CodeLpi6 = 10,              // LPI6
-  CodeLpi8 = 11,              // LPI8
-  CodeLetterQualityOn = 12,   // LQOn
-  CodeLetterQualityOff = 13,  // LQOff
-};
-
-constexpr int PrinterCodeEntries = 16;
-
-// The codes of the chosen printer: entries 1..16, each 0 to 40 bytes.
-struct PrinterCodes {
-  std::array<std::string, PrinterCodeEntries> Entries;  // entry k is Entries[k - 1]
-  const std::string& Entry(int k) const { return Entries[static_cast<std::size_t>(k - 1)]; }
-  std::string& Entry(int k) { return Entries[static_cast<std::size_t>(k - 1)]; }
-};
 
 // The settings, the codes and the Printer.Cde record last read, for the whole run.
 extern PrinterSettings CurrentPrinterSettings;

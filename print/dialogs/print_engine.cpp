@@ -10,7 +10,7 @@
 #include "platform/printer/printer_port.h"
 #include "print/dialogs/print_options_dialog.h"
 #include "print/dialogs/print_progress_box.h"
-#include "print/print_stream.h"
+#include "print/stream/print_stream.h"
 #include "print/printer_files.h"
 #include "tui/input.h"
 #include "tui/messages.h"

@@ -13,7 +13,7 @@
 #include "platform/printer/printer_port.h"
 #include "print/dialogs/print_job.h"
 #include "print/dialogs/tests/print_test_support.h"
-#include "print/printer_code_expansion.h"
+#include "print/stream/printer_code_expansion.h"
 #include "print/printer_files.h"
 #include "tui/colour_scheme.h"
 #include "tui/screen.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "print/printer_files.h"
+#include "print/stream/printer_settings.h"
 
 namespace festra {
 

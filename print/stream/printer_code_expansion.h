@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "print/printer_files.h"
+#include "print/stream/printer_settings.h"
 
 namespace festra {
 

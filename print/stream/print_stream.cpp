@@ -1,8 +1,8 @@
-#include "print/print_stream.h"
+#include "print/stream/print_stream.h"
 
 #include <algorithm>
 
-#include "print/printer_code_expansion.h"
+#include "print/stream/printer_code_expansion.h"
 #include "util/strings.h"
 
 namespace festra {

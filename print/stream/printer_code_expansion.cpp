@@ -1,4 +1,4 @@
-#include "print/printer_code_expansion.h"
+#include "print/stream/printer_code_expansion.h"
 
 #include <algorithm>
 

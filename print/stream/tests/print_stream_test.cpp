@@ -1,4 +1,4 @@
-#include "print/print_stream.h"
+#include "print/stream/print_stream.h"
 
 #include <gtest/gtest.h>
 
