@@ -5,9 +5,11 @@
 // writes to /dev/tty.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -442,6 +444,55 @@ TEST_F(PrintE2e, SlowFifoReaderIsNotCalledDead) {
             "Holidays!\x1B"
             "F\r\n");
   ::close(reader);
+}
+
+// A serial printer at 110 baud on a pseudo-terminal takes 10 characters a
+// second. The pseudo-terminal counts nothing it holds and frees room only a
+// page at a time, for minutes none at all; yet the line is printing at its
+// speed, and nothing is said about the printer.
+TEST_F(PrintE2e, SlowSerialLineOnAPseudoTerminalIsNotCalledDead) {
+  WriteBigHolidayFile(dir_);  // more than the pseudo-terminal holds
+  PrinterSettings settings = DefaultPrinterSettings();
+  settings.Port = PortCom1;
+  settings.BaudRate = 1;  // 110
+  settings.Parity = 1;    // None
+  settings.DataBits = 4;  // 8
+  settings.StopBits = 2;  // Two: 11 bits a character
+  const auto dft = EncodePrinterSettings(settings);
+  testing::WriteBytes(dir_ / "Printer.Dft", {dft.begin(), dft.end()});
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(master, &raw), 0);
+  ::cfmakeraw(&raw);  // the printer keeps every byte
+  ASSERT_EQ(::tcsetattr(master, TCSANOW, &raw), 0);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  PtyOptions options;
+  options.workdir = dir_.string();
+  options.env = {{"FESTRA_TODAY", "1995-06-15"}, {"FESTRA_COM1", ::ttyname(slave)}};
+  PtySession s(options);
+  ASSERT_TRUE(
+      s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); }, Millis{10000}));
+  ASSERT_TRUE(Choose(s, "Holiday Database Options")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Add New Holiday", Millis{5000})) << s.ScreenText();
+  ASSERT_TRUE(PrintHolidays(s)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("<ANY KEY> Abort Print Job", Millis{5000})) << s.ScreenText();
+  // 12 seconds at 10 characters a second, longer than festra's patience.
+  std::size_t got = 0;
+  char c;
+  for (int i = 0; i < 120; ++i) {
+    if (::read(master, &c, 1) == 1) ++got;
+    s.Pump(Millis{100});
+    ASSERT_FALSE(s.ContainsText("Printer not responding")) << "after " << got << " bytes";
+  }
+  EXPECT_GT(got, 100u);
+  EXPECT_TRUE(s.ContainsText("<ANY KEY> Abort Print Job")) << s.ScreenText();  // still printing
+  s.Send("x");
+  ASSERT_TRUE(s.WaitForText("Abort Print Job?", Millis{2000})) << s.ScreenText();
+  s.Press("Up").Press("Enter");  // Yes
+  EXPECT_TRUE(s.WaitFor(BackInMenu, Millis{5000})) << s.ScreenText();
+  ::close(master);
+  ::close(slave);
 }
 
 TEST_F(PrintE2e, CommandFailuresAreToldAsTheyAre) {
