@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace festra {
 
@@ -58,9 +59,26 @@ class Finder {
          std::string& error)
       : options_(options), found_(found), error_(error) {}
 
-  const CommandLineOption* Long(std::string_view name) const {
-    for (const CommandLineOption& option : options_)
+  // As GNU getopt takes them: the name in full, or a prefix of just one name.
+  // Null when none fits; an ambiguous prefix has failed with its candidates.
+  const CommandLineOption* Long(std::string_view name, std::string_view written) {
+    if (name.empty()) {
+      Fail("unknown option " + Quoted(written));
+      return nullptr;
+    }
+    std::vector<const CommandLineOption*> fits;
+    for (const CommandLineOption& option : options_) {
       if (option.LongName == name) return &option;
+      if (option.LongName.starts_with(name)) fits.push_back(&option);
+    }
+    if (fits.size() == 1) return fits.front();
+    if (fits.empty()) {
+      Fail("unknown option " + Quoted(written));
+      return nullptr;
+    }
+    std::string names;
+    for (const CommandLineOption* option : fits) names += " " + Quoted(LongName(*option));
+    Fail("option " + Quoted(written) + " is ambiguous; possibilities:" + names);
     return nullptr;
   }
 
@@ -128,9 +146,10 @@ bool FindOptions(int argc, const char* const* argv, std::span<const CommandLineO
     if (arg.size() < 2 || arg[0] != '-') return finder.Fail("unexpected argument " + Quoted(arg));
     if (arg[1] == '-') {
       const std::size_t equals = arg.find('=');
-      const std::string_view written = arg.substr(0, equals);
-      const CommandLineOption* option = finder.Long(written.substr(2));
-      if (option == nullptr) return finder.Fail("unknown option " + Quoted(written));
+      const CommandLineOption* option =
+          finder.Long(arg.substr(2, equals - 2), arg.substr(0, equals));
+      if (option == nullptr) return false;
+      const std::string written = LongName(*option);
       std::optional<std::string_view> value;
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);

@@ -36,6 +36,9 @@ TEST(CommandLine, FlagsInEveryForm) {
       {{"-hV"}, true, true},
       {{"--version", "-h"}, true, true},
       {{"--help", "--"}, true, false},
+      {{"--hel"}, true, false},  // an unambiguous prefix, as GNU getopt takes it
+      {{"--vers"}, false, true},
+      {{"--h", "--versio"}, true, true},
   };
   for (const Case& c : cases) {
     const Parsed p = Parse(c.args);
@@ -59,7 +62,12 @@ TEST(CommandLine, MistakesNameTheArgument) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-"}, "unexpected argument '-'"},
       {{"--", "--help"}, "unexpected argument '--help'"},
-      {{"--hel"}, "unknown option '--hel'"},  // no abbreviations
+      {{"--helpful"}, "unknown option '--helpful'"},
+      {{"--ver"}, "option '--ver' is ambiguous; possibilities: '--version' '--verbose'"},
+      {{"--c"}, "option '--c' is ambiguous; possibilities: '--csv' '--check'"},
+      {{"--=1"}, "unknown option '--'"},
+      {{"--he=1"}, "option '--help' takes no value"},  // named in full once found
+      {{"--so"}, "option '--sort' needs a value (ORDER)"},
       {{"-help"}, "unknown option '-e'"},
   };
   for (const Case& c : cases) {
@@ -135,6 +143,12 @@ TEST(CommandLine, ListingOptions) {
   // The full-screen program takes a year and a directory too.
   EXPECT_TRUE(Parse({"--year", "1", "--directory", "x"}).ok);
   EXPECT_TRUE(Parse({"-y9999"}).ok);
+  const Parsed prefixes = Parse({"--li", "--dir", "/srv/bbs", "--y=1995", "--so=name"});
+  ASSERT_TRUE(prefixes.ok) << prefixes.error;
+  EXPECT_TRUE(prefixes.line.List);
+  EXPECT_EQ(*prefixes.line.Directory, "/srv/bbs");
+  EXPECT_EQ(*prefixes.line.Year, "1995");
+  EXPECT_EQ(*prefixes.line.Sort, "name");
 
   struct Case {
     std::vector<const char*> args;
