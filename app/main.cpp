@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
   } catch (const festra::ProgramStop& stop) {
     terminal.Close();
     std::printf("%s\n", stop.Line.c_str());
+    if (!stop.Detail.empty()) {
+      std::fflush(stdout);  // the line first, where both reach one terminal
+      std::fprintf(stderr, "%s\n", stop.Detail.c_str());
+    }
     return stop.ExitCode;
   } catch (const std::exception& e) {
     terminal.Close();

@@ -28,7 +28,7 @@ void FillIfEmpty(std::string& field, const std::string& text, std::size_t max) {
 void CreateConfigFile() {
   const ConfigBytes bytes = EncodeConfigRecord(Config);
   const RewriteResult made = RewriteFile(ConfigFileName, bytes, TailRule::Cut);
-  if (made.Error) RuntimeErrorStop(made.Error);
+  if (made.Error) RuntimeErrorStop(made.Error, ConfigFileName);
   configStamp = made.Stamp;
 }
 
@@ -59,13 +59,14 @@ void LoadConfig() {
     return;
   }
   DosFile file;
-  if (const auto err = file.Open(ConfigFileName, DosFile::Mode::Read)) RuntimeErrorStop(err);
+  if (const auto err = file.Open(ConfigFileName, DosFile::Mode::Read))
+    RuntimeErrorStop(err, ConfigFileName);
   // A short or failed read keeps what came and leaves the rest zero.
   ConfigBytes bytes{};
   std::size_t got = 0;
   (void)file.Read(bytes.data(), bytes.size(), got);
   (void)StampOpenFile(file, std::span<const std::uint8_t>(bytes.data(), got), configStamp);
-  if (const auto err = file.Close()) RuntimeErrorStop(err);
+  if (const auto err = file.Close()) RuntimeErrorStop(err, ConfigFileName);
   Config = DecodeConfigRecord(bytes);
 }
 

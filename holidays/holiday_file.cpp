@@ -22,7 +22,7 @@ void RewriteHolidayFile(std::span<const std::uint8_t> bytes, TailRule tail, Holi
     loaded->FileChanged = true;
     return;
   }
-  if (r.Error) RuntimeErrorStop(r.Error);
+  if (r.Error) RuntimeErrorStop(r.Error, HolidayFileName);
   if (loaded != nullptr) loaded->Stamp = r.Stamp;
 }
 
@@ -92,7 +92,8 @@ bool HolidayFileFull() {
 bool AppendHoliday(const HolidayRecord& record, HolidayArray* loaded) {
   std::vector<std::uint8_t> bytes;
   if (FileExists(HolidayFileName)) {
-    if (const auto err = ReadFileBytes(HolidayFileName, bytes)) RuntimeErrorStop(err);
+    if (const auto err = ReadFileBytes(HolidayFileName, bytes))
+      RuntimeErrorStop(err, HolidayFileName);
   }
   const std::size_t whole = bytes.size() / HolidayRecordSize * HolidayRecordSize;
   if (whole / HolidayRecordSize >= static_cast<std::size_t>(HolidayMaxRecords)) {

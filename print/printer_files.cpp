@@ -166,7 +166,7 @@ void LoadPrinterSettings() {
     if (err == DosOk) err = StampOpenFile(file, bytes, printerSettingsStamp);
     const IoError closeErr = file.Close();
     if (err == DosOk) err = closeErr;
-    if (err != DosOk) RuntimeErrorStop(err);
+    if (err != DosOk) RuntimeErrorStop(err, PrinterDefaultsFile);
     CurrentPrinterSettings = DecodePrinterSettings(bytes);
     return;
   }
@@ -180,7 +180,7 @@ SaveOutcome SavePrinterSettings() {
   const RewriteResult r =
       RewriteFile(PrinterDefaultsFile, bytes, TailRule::Cut, &printerSettingsStamp);
   if (r.Changed) return SaveOutcome::Changed;
-  if (r.Error != DosOk) RuntimeErrorStop(r.Error);
+  if (r.Error != DosOk) RuntimeErrorStop(r.Error, PrinterDefaultsFile);
   printerSettingsStamp = r.Stamp;
   return SaveOutcome::Saved;
 }

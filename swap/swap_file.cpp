@@ -17,7 +17,7 @@ namespace {
 using SwapBytes = std::array<std::uint8_t, SwapDatabaseSize>;
 
 void StopOnError(IoError err) {
-  if (err != DosOk) RuntimeErrorStop(err);
+  if (err != DosOk) RuntimeErrorStop(err, SwapFileName);
 }
 
 }  // namespace

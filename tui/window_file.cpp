@@ -44,7 +44,7 @@ void OpenWindow(std::uint8_t windowNumber, std::string_view fileName, WindowSave
   DosFile file;
   IoError err = file.Open(path, DosFile::Mode::Read);
   if (err == DosOk) err = file.Seek(std::uint64_t{windowNumber} * WindowRecordSize);
-  if (err != DosOk) RuntimeErrorStop(err);
+  if (err != DosOk) RuntimeErrorStop(err, path);
   std::array<std::uint8_t, WindowRecordSize> bytes{};
   std::size_t got = 0;
   err = file.Read(bytes.data(), bytes.size(), got);

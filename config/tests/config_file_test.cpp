@@ -175,12 +175,14 @@ TEST_F(ConfigFileTest, FailedSaveGivesItsErrorAndLeavesTheOldFileWhole) {
 }
 
 // The stop a start-up or a re-creation ends with: its exit code, or 255 when
-// the call came back or stopped with a wrong line.
+// the call came back or stopped with a wrong line, or without naming the file.
 int StopCode(const std::function<void()>& call) {
   try {
     call();
   } catch (const ProgramStop& stop) {
-    return stop.Line == "Runtime error " + std::to_string(stop.ExitCode) ? stop.ExitCode : 255;
+    const bool named = stop.Detail.starts_with("festra: FESTRA.INI: ");
+    return named && stop.Line == "Runtime error " + std::to_string(stop.ExitCode) ? stop.ExitCode
+                                                                                  : 255;
   }
   return 255;
 }

@@ -106,7 +106,7 @@ PrintOutcome SendToPrinter(std::string_view fileName, const std::vector<std::uin
   user.box_ = DrawProgressBox(name);
   std::vector<std::uint8_t> read;
   if (given == nullptr) {
-    if (const auto err = ReadFileBytes(name, read)) RuntimeErrorStop(err);
+    if (const auto err = ReadFileBytes(name, read)) RuntimeErrorStop(err, name);
   }
   run.Begin(given != nullptr ? *given : read);
   const PrintOutcome outcome = run.Run();

@@ -24,7 +24,7 @@ constexpr std::size_t SpoolBufferSize = 4096;
 void WritePending() {
   if (spoolPending.empty()) return;
   if (const auto err = spoolFile.Write(spoolPending.data(), spoolPending.size()))
-    RuntimeErrorStop(err);
+    RuntimeErrorStop(err, spoolOpen.Path);
   spoolPending.clear();
 }
 
@@ -59,14 +59,14 @@ bool BeginPrintJob() {
 }
 
 void PrintJobLine(std::string_view text) {
-  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
+  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen, SpoolFileName);
   spoolPending.append(text);
   spoolPending.append("\r\n");
   if (spoolPending.size() >= SpoolBufferSize) WritePending();
 }
 
 void EndPrintJob() {
-  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen);
+  if (!spoolFile.IsOpen()) RuntimeErrorStop(DosFileNotOpen, SpoolFileName);
   WritePending();
   // Read back through the descriptor that wrote it: between a close and a
   // reopen by name, a link put in its place would be followed.
@@ -75,8 +75,8 @@ void EndPrintJob() {
     ~PrivateSpoolGone() { RemovePrivateSpool(spoolOpen); }
   } gone;
   std::vector<std::uint8_t> bytes;
-  if (const auto err = ReadSpoolBack(bytes)) RuntimeErrorStop(err);
-  if (const auto err = spoolFile.Close()) RuntimeErrorStop(err);
+  if (const auto err = ReadSpoolBack(bytes)) RuntimeErrorStop(err, spoolOpen.Path);
+  if (const auto err = spoolFile.Close()) RuntimeErrorStop(err, spoolOpen.Path);
   PrintFileBytes(spoolOpen.Path, bytes);
 }
 

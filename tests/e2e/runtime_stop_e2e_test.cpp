@@ -1,12 +1,18 @@
 // The real festra in a pseudo-terminal meets a file error it cannot go on
 // from: the terminal is given back first, then "Runtime error N" follows on the
-// main screen and N is the exit code.
+// main screen and N is the exit code; standard error then names the file and
+// the reason.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/other_user.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -39,6 +45,7 @@ TEST(RuntimeStopE2e, TerminalIsGivenBackBeforeTheErrorLine) {
     const auto leave = out.rfind("\033[?1049l");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_GT(out.find("Runtime error 5"), leave);
+    EXPECT_GT(out.find("festra: FESTRA.SWP: Not a regular file"), out.find("Runtime error 5"));
   }
 }
 
@@ -56,6 +63,31 @@ TEST(RuntimeStopE2e, AFifoInPlaceOfTheConfigurationStopsAtOnce) {
   EXPECT_EQ(status.code, 5);
   EXPECT_TRUE(s.CookedMode());
   EXPECT_TRUE(s.ContainsText("Runtime error 5")) << s.ScreenText();
+  EXPECT_TRUE(s.ContainsText("festra: FESTRA.INI: Not a regular file")) << s.ScreenText();
+}
+
+// A sysop whose new group does not count yet cannot read the configuration:
+// the stop says which file, and that it was refused.
+TEST(RuntimeStopE2e, AnUnreadableConfigurationIsNamed) {
+  namespace fs = std::filesystem;
+  const testing::ScratchDir scratch;
+  const fs::path dir = scratch.Path();
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  testing::WriteBytes(dir / "FESTRA.INI", std::vector<std::uint8_t>(300, 0));
+  fs::permissions(dir / "FESTRA.INI", fs::perms::none);
+  const testing::ReachableProgram festra(std::getenv("FESTRA_BINARY"));
+  PtyOptions options;
+  options.workdir = dir.string();
+  options.argv = {festra.Path().string()};
+  if (::geteuid() == 0) options.user = {{testing::OtherUid(), testing::OtherGid()}};
+  PtySession s(options);
+  const ExitStatus status = s.WaitExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 5);
+  const std::string& out = s.Output();
+  const auto line = out.find("Runtime error 5");
+  ASSERT_NE(line, std::string::npos) << s.ScreenText();
+  EXPECT_GT(out.find("festra: FESTRA.INI: Permission denied"), line) << s.ScreenText();
 }
 
 }  // namespace

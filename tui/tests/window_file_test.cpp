@@ -58,7 +58,7 @@ class WindowFile : public testing::InScratchDir {
     } catch (const ProgramStop& stop) {
       return stop;
     }
-    return {0, "no stop"};
+    return {0, "no stop", {}};
   }
 };
 
