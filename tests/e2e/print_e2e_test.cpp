@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -332,6 +333,7 @@ TEST_F(PrintE2e, EndSignalRemovesThePrivateSpoolFile) {
     fs::path dir;
     ~Writable() { fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add); }
   } writable{dir_};
+  const testing::ReachableProgram festra(std::getenv("FESTRA_BINARY"));
   for (const int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
     PtyOptions options;
@@ -339,7 +341,10 @@ TEST_F(PrintE2e, EndSignalRemovesThePrivateSpoolFile) {
     options.env = {{"FESTRA_TODAY", "1995-06-15"},
                    {"FESTRA_LPT1", "|exec sleep 600"},
                    {"TMPDIR", tmp.string()}};
-    if (::geteuid() == 0) options.user = {{testing::OtherUid(), testing::OtherGid()}};
+    if (::geteuid() == 0) {
+      options.user = {{testing::OtherUid(), testing::OtherGid()}};
+      options.argv = {festra.Path().string()};
+    }
     PtySession s(options);
     ASSERT_TRUE(s.WaitFor([](const PtySession& x) { return x.AltScreen() || !x.Running(); },
                           Millis{10000}));

@@ -16,6 +16,7 @@
 
 #include "print/printer_files.h"
 #include "tests/fault/fault_support.h"
+#include "tests/support/other_user.h"
 
 namespace festra::fault {
 namespace {
@@ -192,6 +193,7 @@ TEST_F(SharedFiles, EverySaveKeepsOwnerModeAndWorksWithoutAWritableDirectory) {
   ::chmod(data.c_str(), 0755);  // root's: the sysop may not write it
   ::chmod(sysop.c_str(), 0755);
   LayOutDataFiles(data);
+  const testing::ReachableProgram driver(FESTRA_SAVE_DRIVER);
   struct Kind {
     const char* kind;
     const char* file;
@@ -231,7 +233,7 @@ TEST_F(SharedFiles, EverySaveKeepsOwnerModeAndWorksWithoutAWritableDirectory) {
           ::_exit(99);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(FESTRA_SAVE_DRIVER, FESTRA_SAVE_DRIVER, k.kind, where.c_str(), first.c_str(),
+        ::execl(driver.Path().c_str(), driver.Path().c_str(), k.kind, where.c_str(), first.c_str(),
                 second.c_str(), "once", static_cast<char*>(nullptr));
         ::_exit(127);
       }

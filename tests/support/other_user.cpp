@@ -75,4 +75,16 @@ int AsOtherUser(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+ReachableProgram::ReachableProgram(const std::filesystem::path& program)
+    : path_(dir_.Path() / program.filename()) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::copy_file(program, path_, ec);
+  if (ec) ADD_FAILURE() << "cannot copy " << program << ": " << ec.message();
+  fs::permissions(dir_.Path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+}
+
 }  // namespace festra::testing

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/scratch_dir.h"
+
 namespace festra::testing {
 
 // The user and group the body runs as: unused ids under root, else the
@@ -31,5 +33,19 @@ bool BecomeOtherUser();
 // ends with _exit, running no destructor of the test's objects.
 inline constexpr int CannotBecomeOtherUser = 126;
 int AsOtherUser(const std::function<int()>& body);
+
+// A copy of a program of the build that the other user can run wherever the
+// build tree is (a clone in root's home, say, which nobody else may enter):
+// in a private temporary directory of the test that anyone may pass through,
+// executable by all. Removed when the object goes.
+class ReachableProgram {
+ public:
+  explicit ReachableProgram(const std::filesystem::path& program);
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  ScratchDir dir_;
+  std::filesystem::path path_;
+};
 
 }  // namespace festra::testing
