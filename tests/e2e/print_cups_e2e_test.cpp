@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,8 @@ constexpr const char* Cupsdisable = "/usr/sbin/cupsdisable";
 constexpr const char* Cupsenable = "/usr/sbin/cupsenable";
 constexpr const char* Cupsreject = "/usr/sbin/cupsreject";
 constexpr const char* Lpstat = "/usr/bin/lpstat";
+constexpr const char* Ppdc = "/usr/bin/ppdc";
+constexpr const char* TextOnlyDriver = "/usr/share/cups/drv/cupsfilters.drv";
 
 // A loopback port that nothing listens on now.
 int FreePort() {
@@ -175,6 +178,20 @@ class PrivateCups {
                root_ / "log" / "lpadmin.out") == 0;
   }
 
+  // A queue of the "Generic Text-Only Printer" of cups-filters (its PPD made
+  // from the driver file cups-filters ships), whose jobs are appended to
+  // `out`: its text filter lays out UTF-8 in the printer's character set.
+  bool AddTextOnlyQueue(const std::string& name, const fs::path& out) {
+    const fs::path ppds = root_ / "ppd-made";
+    const fs::path log = root_ / "log" / "lpadmin.out";
+    if (!fs::exists(ppds / "textonly.ppd") &&
+        Run({Ppdc, "-d", ppds.string(), TextOnlyDriver}, log) != 0)
+      return false;
+    return Run({Lpadmin, "-h", Server(), "-p", name, "-E", "-v", "capture:" + out.string(), "-P",
+                (ppds / "textonly.ppd").string()},
+               log) == 0;
+  }
+
   // SIGTERM, then SIGKILL if it has not ended after ten seconds.
   void Stop() {
     if (pid_ <= 0) return;
@@ -289,6 +306,62 @@ TEST_F(PrintCupsE2e, DisabledQueueKeepsTheJobUntilEnabled) {
       << testing::ReadText(log);
   PrintOnce("|lp -h " + cups_.Server() + " -d office -o raw",
             "Print failed (exit 1): lp: Destination \"office\" is not accepting jobs.");
+}
+
+// What reaches `out` once nothing more comes for a while.
+std::string SettledText(const fs::path& out) {
+  std::string got;
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  for (int same = 0; Clock::now() < until && same < 20;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string now = testing::ReadText(out);
+    same = !now.empty() && now == got ? same + 1 : 0;
+    got = now;
+  }
+  return got;
+}
+
+// The shipped print-to-cups example: a text-only queue's filter drops the
+// whole job at a letter its printer's character set lacks, so every letter
+// reaches it as one the set has: its nearest in ASCII, or itself where the
+// queue is set to code page 437. A raw queue gets the bytes as they are.
+TEST_F(PrintCupsE2e, CupsExamplePrintsEveryLetterOnTextAndRawQueues) {
+  // The queues' filters run as another user (lp under root): they must reach
+  // the private cupsd's folders.
+  for (const fs::path& d : {dir_, cupsRoot_})
+    fs::permissions(d, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  ASSERT_TRUE(cups_.AddTextOnlyQueue("office", dir_ / "office.out")) << cups_.Log();
+  ASSERT_TRUE(cups_.AddTextOnlyQueue("dos", dir_ / "dos.out")) << cups_.Log();
+  ASSERT_TRUE(cups_.AddRawQueue("epson", dir_ / "epson.out")) << cups_.Log();
+  const fs::path log = dir_ / "admin.out";
+  ASSERT_EQ(
+      e2e::Run({Lpadmin, "-h", cups_.Server(), "-p", "dos", "-o", "PrinterEncoding=CP437"}, log), 0)
+      << testing::ReadText(log);
+  ::setenv("CUPS_SERVER", cups_.Server().c_str(), 1);
+  // "Fête de l'Été" and "Straße" in code page 437, as festra sends them.
+  const std::string job = "F\\210te de l\\047\\220t\\202\\r\\nStra\\341e\\r\\n\\f";
+  for (const char* queue : {"office", "dos", "epson"}) {
+    SCOPED_TRACE(queue);
+    const fs::path out = dir_ / "job.out";
+    EXPECT_EQ(e2e::Run({"/bin/sh", "-c",
+                        "printf '" + job + "' | sh " FESTRA_EXAMPLES "/print-to-cups " + queue},
+                       out),
+              0)
+        << testing::ReadText(out);
+  }
+  const std::string office = SettledText(dir_ / "office.out");
+  EXPECT_NE(office.find("Fete de l'Ete"), std::string::npos) << office << cups_.Log();
+  EXPECT_NE(office.find("Strasse"), std::string::npos) << office;
+  const std::string dos = SettledText(dir_ / "dos.out");
+  EXPECT_NE(dos.find("F\x88te de l'\x90t\x82"), std::string::npos) << dos << cups_.Log();
+  EXPECT_NE(dos.find("Stra\xE1"
+                     "e"),
+            std::string::npos)
+      << dos;
+  EXPECT_EQ(SettledText(dir_ / "epson.out"),
+            "F\x88te de l'\x90t\x82\r\nStra\xE1"
+            "e\r\n\f")
+      << cups_.Log();
 }
 
 // The pid a print command wrote, once it has.

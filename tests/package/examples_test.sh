@@ -28,6 +28,16 @@ exit \${STUB_STATUS:-0}
 STUB
   chmod +x "$bin/$tool"
 done
+# lpoptions tells what the queue is: STUB_QUEUE for "-p QUEUE", STUB_OPTIONS
+# for "-p QUEUE -l" (nothing, as for a queue lpoptions does not know, unless set).
+cat >"$bin/lpoptions" <<'STUB'
+#!/bin/sh
+case "$*" in
+  *-l*) printf '%s\n' "${STUB_OPTIONS:-}" ;;
+  *) printf '%s\n' "${STUB_QUEUE:-}" ;;
+esac
+STUB
+chmod +x "$bin/lpoptions"
 export PATH=$bin:$PATH
 cp "$samples/FESTRA.DAT" "$work/data/"
 year=$(date +%Y)
@@ -55,6 +65,21 @@ printf 'Caf\202 \304\r\n\f' | sh "$src/docs/examples/print-to-cups" office -n 2
   fail "lp was called with: $(cat "$work/lp.args")"
 [ "$(od -An -tx1 "$work/lp.in" | tr -d ' \n')" = "436166c3a920e294800d0a0c" ] ||
   fail "lp got: $(od -c "$work/lp.in")"
+# A raw queue gets the bytes as they are, with -o raw.
+printf 'Caf\202\r\n\f' | STUB_QUEUE="copies=1 printer-make-and-model='Local Raw Printer'" \
+  sh "$src/docs/examples/print-to-cups" epson
+[ "$(cat "$work/lp.args")" = "$(printf '%s\n' -s -d epson -t 'Festra! holiday list' -o raw)" ] ||
+  fail "lp was called for a raw queue with: $(cat "$work/lp.args")"
+[ "$(od -An -tx1 "$work/lp.in" | tr -d ' \n')" = "436166820d0a0c" ] ||
+  fail "a raw queue got: $(od -c "$work/lp.in")"
+# A text-only queue gets only letters of its printer's character set.
+for set in "ASCII:43616665205374726173736520" "CP437:436166c3a92053747261c39f6520"; do
+  printf 'Caf\202 Stra\341e \r\n' |
+    STUB_OPTIONS="PrinterEncoding/Printer's Character Encoding: CP850 *${set%%:*} ROMAN8" \
+      sh "$src/docs/examples/print-to-cups" office
+  [ "$(od -An -tx1 "$work/lp.in" | tr -d ' \n')" = "${set#*:}0d0a" ] ||
+    fail "a text-only queue in ${set%%:*} got: $(od -c "$work/lp.in")"
+done
 # lp's failure is the script's, for festra's "Print failed (exit n)".
 status=0
 printf 'x\r\n' | STUB_STATUS=1 sh "$src/docs/examples/print-to-cups" office || status=$?
