@@ -33,16 +33,21 @@ grep -v 'running with root privileges' "$work/lintian" || true
 [ "$lint" -eq 0 ] || fail "lintian found errors or warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
-# libarchive is loaded with dlopen, which the package tools cannot see: the
-# control file names it.
-grep -qw libarchive13 <<<"$depends" || fail "libarchive13 is not a dependency"
+echo "Recommends: $recommends"
+# libarchive is loaded with dlopen, which the package tools cannot see, and
+# only for archives; unzip only for the old ZIP methods: festra works without
+# both, so they are recommended.
 for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '); do
   case "$dep" in
-    libc6 | libstdc++6 | libgcc-s1 | libarchive13) ;;
+    libc6 | libstdc++6 | libgcc-s1) ;;
     *) fail "unexpected run-time dependency: $dep" ;;
   esac
 done
+[ "$recommends" = "libarchive13, unzip" ] || fail "Recommends is '$recommends'"
+# The autopkgtest that runs the installed festra.
+grep -qx "Tests: command-line" "$src/debian/tests/control" || fail "no autopkgtest command-line"
 version=$(dpkg-deb -f "$deb" Version)
 cmake_version=$(sed -n 's/^project(festra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 [ "$version" = "$cmake_version" ] || fail "package version $version, CMake project version $cmake_version"
@@ -60,8 +65,9 @@ for f in /usr/bin/festra /usr/share/man/man1/festra.1.gz /usr/share/doc/festra/c
   /usr/share/festra/Printer.Cde /usr/share/festra/fPrint.WIN; do
   grep -qx "$f" "$work/files" || fail "not installed: $f"
 done
-# The documentation: the README and the examples, as in the source (debhelper
-# compresses the larger files).
+# The documentation: the README, as in the source (debhelper compresses the
+# larger files); the examples, which a crontab runs, as programs beside the
+# samples.
 doc=$root/usr/share/doc/festra
 shipped() {
   local f
@@ -72,10 +78,12 @@ readme=$(shipped "$doc/README.md") || fail "no README.md in /usr/share/doc/festr
 zcat -f "$readme" | cmp -s - "$src/README.md" || fail "$readme is not the README.md of the source"
 for example in "$src"/docs/examples/*; do
   name=$(basename "$example")
-  file=$(shipped "$doc/examples/$name") || fail "example $name is not in /usr/share/doc/festra/examples"
-  zcat -f "$file" | cmp -s - "$example" || fail "example $name differs from the source"
+  file=$root/usr/share/festra/examples/$name
+  [ -f "$file" ] && [ -x "$file" ] || fail "example $name is not a program in /usr/share/festra/examples"
+  cmp -s "$file" "$example" || fail "example $name differs from the source"
 done
-zcat "$root/usr/share/doc/festra/changelog.gz" | grep -q "^## $version" ||
+[ ! -e "$doc/examples" ] || fail "examples left in /usr/share/doc/festra"
+zcat "$root/usr/share/doc/festra/changelog.gz" | grep -q "^## \[$version\] - " ||
   fail "changelog.gz is not the upstream CHANGELOG.md of $version"
 grep -q "^License: Expat" "$root/usr/share/doc/festra/copyright" || fail "copyright names no MIT (Expat) licence"
 zcat "$root/usr/share/man/man1/festra.1.gz" | grep -q "^\.TH FESTRA 1 \"[0-9-]*\" \"festra $version\"" ||
