@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The README's commands on a fresh machine: a minimal Debian root of this
 # machine's release (debootstrap --variant=minbase, from the mirror in this
-# machine's apt configuration) gets a clean clone of the source; there
-# ./scripts/demo installs what the build needs, builds, lays out demo/ and runs
-# festra (in a tmux pane: the test waits for the main menu and ends it with
-# Esc); on the machine the demo set up, ./scripts/package installs what it
-# needs and builds the package, which apt installs (README and examples in
-# /usr/share/doc/festra) and removes again; and then ./scripts/test passes.
+# machine's apt configuration) gets a clean clone of the source. There, before
+# anything else has installed a package, ./scripts/package installs what the
+# package build needs (debian/control's Build-Depends) and builds the
+# package, which apt installs (README in /usr/share/doc/festra, the examples in
+# /usr/share/festra/examples); the autopkgtest's tests run the installed
+# festra, and the package is purged again. Then ./scripts/demo installs what
+# the build needs, builds, lays out demo/ and runs festra (in a tmux pane: the
+# test waits for the main menu and ends it with Esc); and then ./scripts/test
+# passes.
 #
 # Exit 77 (skipped) where such a root cannot be made: not root, no
 # debootstrap, no mounts, no mirror; and inside that root itself, where it
@@ -76,6 +79,23 @@ exec unshare --mount --propagation private bash -c '
 ENTER
 chmod +x "$work/enter"
 
+if ! "$work/enter" "$root" 'cd /src && ./scripts/package' >"$work/package.log" 2>&1; then
+  tail -n 40 "$work/package.log"
+  fail "./scripts/package failed on the fresh machine"
+fi
+deb=$(tail -n 1 "$work/package.log")
+[ -f "$root/src/$deb" ] || { cat "$work/package.log"; fail "./scripts/package made no $deb"; }
+step "./scripts/package installed what it needs and built $deb"
+if ! "$work/enter" "$root" "cd /src && export DEBIAN_FRONTEND=noninteractive &&
+    apt-get install -y -qq ./$deb && festra --version &&
+    ls /usr/share/doc/festra/README.md* && test -x /usr/share/festra/examples/print-to-cups &&
+    debian/tests/command-line && debian/tests/terminal &&
+    apt-get purge -y -qq festra" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "apt install ./$deb, or the installed festra, failed"
+fi
+step "apt installed $deb; the autopkgtest passed on it, and it was purged again"
+
 # ./scripts/demo in an 80 x 25 tmux pane that stays after it ends.
 tmux -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 \
   "$work/enter $root 'cd /src && ./scripts/demo; echo \$? >/demo.status'"
@@ -102,24 +122,6 @@ for f in FESTRA.DAT Printer.Nme Printer.Cde fPrint.WIN FESTRA.INI; do
   [ -f "$root/src/demo/$f" ] || fail "demo/$f is missing"
 done
 step "Esc ended festra with the exit reminder; demo/ holds the data files"
-
-if ! "$work/enter" "$root" 'cd /src && ./scripts/package' >"$work/package.log" 2>&1; then
-  tail -n 40 "$work/package.log"
-  fail "./scripts/package failed on the machine ./scripts/demo set up"
-fi
-deb=$(tail -n 1 "$work/package.log")
-[ -f "$root/src/$deb" ] || { cat "$work/package.log"; fail "./scripts/package made no $deb"; }
-step "./scripts/package installed what it needs and built $deb"
-if ! "$work/enter" "$root" "cd /src && export DEBIAN_FRONTEND=noninteractive &&
-    apt-get install -y -qq ./$deb && festra --version &&
-    ls /usr/share/doc/festra/README.md* /usr/share/doc/festra/examples/print-to-cups* &&
-    cd /tmp && mkdir first && cd first && cp /usr/share/festra/FESTRA.DAT . &&
-    festra --list --year 2027 | grep -q '03/28 Easter' &&
-    apt-get purge -y -qq festra" >"$work/install.log" 2>&1; then
-  cat "$work/install.log"
-  fail "apt install ./$deb, or the installed festra, failed"
-fi
-step "apt installed $deb; its festra listed the sample, and it was removed again"
 
 if ! "$work/enter" "$root" 'cd /src && ./scripts/test' >"$work/test.log" 2>&1; then
   tail -n 60 "$work/test.log"
