@@ -190,9 +190,10 @@ void RealTerminal::ShowNotice() {
       "Festra! needs a window of at least 80 x 25.",
       "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) +
           ": please make it larger.",
+      "Ctrl+C leaves festra, saving nothing.",
   };
   std::string out = "\033[0m\033[H\033[2J\033[?25l";
-  for (int i = 0; i < 2 && i < rows_; ++i) {
+  for (int i = 0; i < 3 && i < rows_; ++i) {
     out += "\033[" + std::to_string(i + 1) + "H";
     out += lines[i].substr(0, static_cast<std::size_t>(cols_));
   }

@@ -172,6 +172,7 @@ TEST_F(MainMenuE2e, SmallWindowAsksForMoreRoomUntilItGrows) {
                                         << s.ScreenText();
   s.WaitQuiet(Millis{200});
   EXPECT_FALSE(s.ContainsText("Festra! Database Management"));
+  EXPECT_TRUE(s.ContainsText("Ctrl+C leaves festra, saving nothing.")) << s.ScreenText();
   EXPECT_TRUE(s.Running());
 
   s.Resize(80, 25);
@@ -196,6 +197,16 @@ TEST_F(MainMenuE2e, SmallWindowAsksForMoreRoomUntilItGrows) {
   EXPECT_EQ(s.CellAt(1, 26).glyph, " ");
   s.Press("Esc");
   EXPECT_EQ(s.WaitExit().code, 0);
+}
+
+// The way out that the notice tells works while it shows.
+TEST_F(MainMenuE2e, CtrlCLeavesWhileTheWindowIsTooSmall) {
+  PtySession s(Festra(60, 20));
+  ASSERT_TRUE(s.WaitForText("Ctrl+C leaves festra")) << s.ScreenText();
+  s.Press("Ctrl+C");
+  const ExitStatus end = s.WaitExit();
+  EXPECT_TRUE(end.exited && end.code == 130) << end.code << " " << end.signal;
+  EXPECT_TRUE(s.CookedMode());
 }
 
 TEST_F(MainMenuE2e, SignalsEndItWithTheTerminalGivenBack) {
