@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& dir) {
   std::map<std::string, std::vector<std::uint8_t>> files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = testing::ReadBytes(entry.path());
+  for (const auto& entry : fs::directory_iterator(dir))  // the files, not examples/
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = testing::ReadBytes(entry.path());
   return files;
 }
 
@@ -60,7 +61,8 @@ TEST_F(InstalledTree, EmptyDirectorySetsUpAPrinterAndPrints) {
   const fs::path installed = prefix_ / "share/festra";
   const auto before = Contents(installed);
   ASSERT_EQ(testing::EntryNames(installed),
-            (std::vector<std::string>{"FESTRA.DAT", "Printer.Cde", "Printer.Nme", "fPrint.WIN"}));
+            (std::vector<std::string>{"FESTRA.DAT", "Printer.Cde", "Printer.Nme", "examples",
+                                      "fPrint.WIN"}));
 
   {
     auto s = Start();

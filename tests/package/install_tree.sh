@@ -14,4 +14,9 @@ cmake -S "$src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$
 cmake --build "$dir/build" -j 4 >>"$dir.log" 2>&1 || { tail -n 40 "$dir.log"; exit 1; }
 rm -rf "$dir/prefix"
 cmake --install "$dir/build" >>"$dir.log" 2>&1 || { tail -n 20 "$dir.log"; exit 1; }
+# The examples are programs a crontab may run, beside the samples.
+for example in "$src"/docs/examples/*; do
+  [ -x "$dir/prefix/share/festra/examples/$(basename "$example")" ] ||
+    { echo "install_tree: $(basename "$example") is not a program in share/festra/examples"; exit 1; }
+done
 echo "installed in $dir/prefix"
