@@ -13,9 +13,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/cp437.h"
 #include "platform/locale/locale_text.h"
-#include "platform/locale/terminal_charset.h"
 #include "platform/os/command_groups.h"
 #include "platform/os/posix_helpers.h"
 
@@ -185,7 +183,7 @@ CommandEnd PrintCommand::Wait(int ms) {
   CommandEnd end = end_;
   // The line is read in the locale the command ran in, which is the user's.
   const std::string& errors = end_.FirstLine.empty() ? errors_ : end_.FirstLine;
-  end.FirstLine = errors.empty() ? "" : LocaleTextToCp437(FirstLineOf(errors), LocaleCodeset());
+  end.FirstLine = errors.empty() ? "" : CommandErrorLine(errors, LocaleCodeset());
   return end;
 }
 
@@ -209,27 +207,7 @@ void PrintCommand::Stop() {
 }
 
 std::string CommandErrorLine(const std::string& errors, const std::string& codeset) {
-  const std::string line = FirstLineOf(errors);
-  if (line.empty()) return line;
-  const TerminalCharset charset = TerminalCharset::Named(codeset);
-  switch (charset.kind()) {
-    case TerminalCharset::Kind::Utf8:
-      return Utf8ToCp437(line);
-    case TerminalCharset::Kind::Cp437:
-      return line;
-    case TerminalCharset::Kind::SingleByte:
-      break;
-  }
-  std::string out;
-  for (const char c : line) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else if (const auto cp437 = charset.Typed(byte)) {
-      out += static_cast<char>(*cp437);
-    }
-  }
-  return out;
+  return LocaleTextToCp437(FirstLineOf(errors), codeset);
 }
 
 }  // namespace festra

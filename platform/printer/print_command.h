@@ -52,7 +52,7 @@ class PrintCommand {
 
 // The first line of a command's error output, in the character set of the
 // user's locale (`codeset`, as nl_langinfo names it), as code page 437 text:
-// blanks and tabs trimmed, characters code page 437 lacks dropped.
+// blanks and tabs trimmed, each character code page 437 lacks shown as "?".
 std::string CommandErrorLine(const std::string& errors, const std::string& codeset);
 
 }  // namespace festra

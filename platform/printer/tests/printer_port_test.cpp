@@ -231,9 +231,14 @@ TEST(CommandErrorLine, IsReadInTheLocalesCharacterSet) {
   const struct {
     std::string errors, codeset, line;
   } cases[] = {
-      {"lp: Ger\xC3\xA4t \xE2\x80\x9Cx\xE2\x80\x9D fehlt\n", "UTF-8", "lp: Ger\x84t x fehlt"},
+      {"lp: Ger\xC3\xA4t \xE2\x80\x9Cx\xE2\x80\x9D fehlt\n", "UTF-8", "lp: Ger\x84t ?x? fehlt"},
       {"lp: Ger\xE4t fehlt\n", "ISO-8859-1", "lp: Ger\x84t fehlt"},
-      {"lp: Ger\xE4t fehlt\n", "ANSI_X3.4-1968", "lp: Gert fehlt"},
+      {"lp: Ger\xE4t fehlt\n", "ANSI_X3.4-1968", "lp: Ger?t fehlt"},
+      {"lp: 25\x9C"
+       "C\n",
+       "KOI8-R",
+       "lp: 25\xF8"
+       "C"},
       {"lp: Ger\x84t fehlt\n", "CP437", "lp: Ger\x84t fehlt"},
       {"\n \t first\t\r\nsecond\n", "UTF-8", "first"},
   };
