@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/file_name_case.h"
+#include "platform/files/posix/file_lock_move.h"
 #include "platform/os/posix_helpers.h"
 
 namespace festra {
@@ -112,7 +113,7 @@ void FileLock::Release() {
   }
 }
 
-bool FileLock::PrepareMove(std::uint64_t device, std::uint64_t inode, int newFd) {
+bool FileLockMove::PrepareMove(std::uint64_t device, std::uint64_t inode, int newFd) {
   for (FileLock* lock : HeldLocks()) {
     if (lock->device_ != device || lock->inode_ != inode) continue;
     const int fd = ::fcntl(newFd, F_DUPFD_CLOEXEC, 0);
@@ -126,7 +127,7 @@ bool FileLock::PrepareMove(std::uint64_t device, std::uint64_t inode, int newFd)
   return true;
 }
 
-void FileLock::FinishMove(std::uint64_t device, std::uint64_t inode, bool moved) {
+void FileLockMove::FinishMove(std::uint64_t device, std::uint64_t inode, bool moved) {
   for (FileLock* lock : HeldLocks()) {
     if (lock->device_ != device || lock->inode_ != inode || lock->pendingFd_ < 0) continue;
     if (moved) {

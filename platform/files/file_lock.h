@@ -23,16 +23,8 @@ class FileLock {
   void Release();
   bool Held() const { return fd_ >= 0; }
 
-  // The writer's side of an atomic replace: the lock moves to the new file
-  // before it takes the name, so that nobody finds the name unlocked.
-  // Takes the lock on `newFd` for every lock held on the file (device, inode);
-  // false when that fails.
-  static bool PrepareMove(std::uint64_t device, std::uint64_t inode, int newFd);
-  // After the rename: the locks let go of the old file. After a failed rename:
-  // `moved` false drops the lock taken on the new file.
-  static void FinishMove(std::uint64_t device, std::uint64_t inode, bool moved);
-
  private:
+  friend struct FileLockMove;  // the writer's side, platform/files/posix/file_lock_move.h
   int fd_ = -1;
   int pendingFd_ = -1;  // the new file's, between PrepareMove and FinishMove
   std::uint64_t device_ = 0;

@@ -19,6 +19,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/file_name_case.h"
 #include "platform/files/posix/dos_file_posix.h"
+#include "platform/files/posix/file_lock_move.h"
 #include "platform/files/real_file.h"
 #include "platform/files/save_journal.h"
 #include "platform/files/save_notice.h"
@@ -347,7 +348,7 @@ struct Replacement {
 
   // Undoes what was prepared; `how` passes through.
   Replace GiveUp(Replace how, int err, RewriteResult& result) {
-    if (LockMoved) FileLock::FinishMove(Old.st_dev, Old.st_ino, false);
+    if (LockMoved) FileLockMove::FinishMove(Old.st_dev, Old.st_ino, false);
     LockMoved = false;
     if (!Tmp.empty()) ::unlink(Tmp.c_str());
     if (how == Replace::Done && err != 0) result.Error = DosErrorFromErrno(err, true);
@@ -395,7 +396,7 @@ Replace PrepareReplacement(const std::string& real, const struct stat* old,
     // After the chown, which clears the set-id bits.
     if (::fchmod(r.To.Get(), st.st_mode & 07777) != 0) return r.GiveUp(Replace::NotHere, 0, result);
     if (!CopyAttributes(r.From.Get(), r.To.Get())) return r.GiveUp(Replace::NotHere, 0, result);
-    if (!FileLock::PrepareMove(st.st_dev, st.st_ino, r.To.Get()))
+    if (!FileLockMove::PrepareMove(st.st_dev, st.st_ino, r.To.Get()))
       return r.GiveUp(Replace::NotHere, 0, result);
     r.LockMoved = true;
   }
@@ -443,7 +444,7 @@ Replace CommitReplacement(const std::string& real, std::span<const std::uint8_t>
       return r.GiveUp(Replace::NotHere, 0, result);
     return r.GiveUp(Replace::Done, moved, result);
   }
-  if (r.LockMoved) FileLock::FinishMove(r.Old.st_dev, r.Old.st_ino, true);
+  if (r.LockMoved) FileLockMove::FinishMove(r.Old.st_dev, r.Old.st_ino, true);
   r.LockMoved = false;
   r.Tmp.clear();
   SyncDirectory(r.Dir);
