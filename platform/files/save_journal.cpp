@@ -407,8 +407,16 @@ bool FinishInterruptedSave(const std::string& name, const std::string& shown,
         TellSaveNotice({SaveNotice::Kind::Untrusted, shown, {}, UserName(jst.st_uid)});
       continue;
     }
-    if (!StillNamed(fd, path) || found == Found::Empty) {
-      // An empty one is one that could not be removed.
+    if (!StillNamed(fd, path)) {
+      ::close(fd);
+      continue;
+    }
+    if (found == Found::Empty) {
+      // Nothing of a save: one that could not be removed, or one that a stop
+      // left between its name and its first byte (where the file system has
+      // no unnamed files). It goes where it can, without a word, so that it
+      // keeps no journal from this place.
+      if (::unlink(path.c_str()) == 0) SyncDirectory(DirectoryOf(path));
       ::close(fd);
       continue;
     }

@@ -31,6 +31,14 @@ int Locked(int fd) {
   return -1;
 }
 
+// The name still reaches the open file.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held;
+  struct stat named;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 void SyncDirectory(const std::string& dir) {
@@ -75,8 +83,15 @@ int WriteNewFile(const std::string& path, std::span<const unsigned char> bytes, 
     // Without /proc the file is made under its name below.
     if (err != ENOENT) return err;
   }
-  fd = Locked(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (fd < 0) return errno;
+  // An opener that finds the file still empty and unlocked removes it: the
+  // file is used only once it is locked under its name.
+  for (int attempt = 0;; ++attempt) {
+    fd = Locked(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (fd < 0) return errno;
+    if (StillNamed(fd, path)) break;
+    ::close(fd);
+    if (attempt == 3) return EAGAIN;
+  }
   if (const int err = writeAndFlush(fd)) {
     ::unlink(path.c_str());
     ::close(fd);

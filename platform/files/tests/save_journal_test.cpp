@@ -178,6 +178,21 @@ TEST_F(SaveJournalTest, AJournalThatIsNotWholeIsRemovedAndTold) {
   }
 }
 
+// A stop between the journal's name and its first byte (where the file
+// system has no unnamed files, as on FAT) leaves an empty journal: the next
+// open removes it without a word, so that the next save's journal goes beside
+// the file again, where every user's festra finds it.
+TEST_F(SaveJournalTest, AnEmptyJournalIsRemovedAndKeepsNoJournalFromBesideTheFile) {
+  const Bytes old(256, 'o');
+  WriteBytes(F(), old);
+  WriteBytes(Beside(), {});
+  EXPECT_EQ(OpenAndRead(F()), old);
+  EXPECT_FALSE(fs::exists(Beside()));
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(StopSave(F(), Bytes(256, 'n'), 256, 0), Beside().string());
+  EXPECT_EQ(OpenAndRead(F()), Bytes(256, 'n'));
+}
+
 // What binds a journal to its file is its name and the old-or-new test, not
 // the inode number, which FAT makes up at each mount and a restore changes: a
 // file of another inode that the save could have left is completed; one that
