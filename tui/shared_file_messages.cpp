@@ -24,15 +24,14 @@ std::string SaveNoticeText(const SaveNotice& notice) {
       return "An interrupted save of " + notice.File + " could not be finished!";
     case SaveNotice::Kind::ChangedSince:
       return "An interrupted save of " + notice.File +
-             " was not finished: the file was changed elsewhere since.";
+             " was not finished: changed elsewhere since.";
     case SaveNotice::Kind::Untrusted:
-      return notice.File + " may hold a stopped save of " + notice.Owner +
-             ", whom festra does not trust: read as it is.";
+      return notice.File + " may hold an untrusted stopped save of " + notice.Owner +
+             ": read as it is.";
     case SaveNotice::Kind::JournalDamaged:
       return "A damaged journal of a save of " + notice.File + " was removed.";
     case SaveNotice::Kind::NoJournal:
-      return notice.File +
-             " was saved without a journal: a stop now could leave it torn. Set XDG_STATE_HOME.";
+      return notice.File + " saved without a journal: a stop could tear it. Set XDG_STATE_HOME.";
     case SaveNotice::Kind::FinishedNextOpen:
       return "The failed save of " + notice.File +
              " could not be undone: the next open finishes it.";

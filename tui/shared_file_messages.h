@@ -18,9 +18,10 @@ bool LockForDialog(FileLock& lock, const std::string& fileName);
 void ShowFileChanged(const std::string& fileName);
 
 // What the file layer tells of a save: "An interrupted save of FESTRA.DAT was
-// finished.", "... could not be finished!", "... was not finished: the file
-// was changed elsewhere since.", or "FESTRA.SWP was changed elsewhere during
-// the save! Kept as FESTRA.SWP.other".
+// finished.", "... could not be finished!", "... was not finished: changed
+// elsewhere since.", or "FESTRA.SWP was changed elsewhere during the save!
+// Kept as FESTRA.SWP.other", and the others of SaveNotice. Each fits the
+// message box's 80 characters.
 std::string SaveNoticeText(const SaveNotice& notice);
 // The same in a message box: the receiver of the full-screen program.
 void ShowSaveNotice(const SaveNotice& notice);

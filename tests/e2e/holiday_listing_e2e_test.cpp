@@ -352,8 +352,8 @@ TEST_F(HolidayListingE2e, AnInterruptedSaveDoesNotWriteOverALaterChange) {
   const Finished first = RunFestra(dir_, {"--list"});
   EXPECT_EQ(first.code, 0);
   EXPECT_EQ(first.err,
-            "festra: An interrupted save of FESTRA.DAT was not finished: the file was changed "
-            "elsewhere since.\n");
+            "festra: An interrupted save of FESTRA.DAT was not finished: changed elsewhere "
+            "since.\n");
   EXPECT_EQ(testing::ReadBytes(file), later);
   EXPECT_EQ(testing::EntryNames(dir_), std::vector<std::string>{"FESTRA.DAT"});
   const Finished again = RunFestra(dir_, {"--list"});

@@ -7,6 +7,7 @@
 
 #include "tests/support/scripted_terminal.h"
 #include "tui/screen.h"
+#include "tui/shared_file_messages.h"
 #include "util/strings.h"
 
 namespace festra {
@@ -111,5 +112,19 @@ TEST(Messages, IoErrorBoxHandsBackTheKey) {
   EXPECT_EQ(key, KeyMouse);
 }
 
+// The message box shows the first 80 characters of a text: every notice of a
+// save, for the longest data file name, a user name of a dozen characters and
+// the longest name of another program's kept content, is shown whole.
+TEST(Messages, EverySaveNoticeFitsTheMessageBox) {
+  using Kind = SaveNotice::Kind;
+  for (const Kind kind :
+       {Kind::Finished, Kind::NotFinished, Kind::ChangedSince, Kind::ChangedDuringSave,
+        Kind::Untrusted, Kind::JournalDamaged, Kind::NoJournal, Kind::FinishedNextOpen}) {
+    for (const char* kept : {"", "Printer.Dft.other-99"}) {
+      const std::string text = SaveNoticeText({kind, "Printer.Dft", kept, "sysop-samuel"});
+      EXPECT_LE(text.size(), 80u) << text;
+    }
+  }
+}
 }  // namespace
 }  // namespace festra
