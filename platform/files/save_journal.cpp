@@ -330,11 +330,13 @@ int SaveJournal::Begin(const std::string& real, int fd, std::span<const std::uin
   j.File = IdentityOf(fd, "");
   const std::vector<std::uint8_t> encoded = Encode(j);
   for (const JournalPlace& place : JournalPlaces(real, true, j.File[0], j.File[1])) {
-    // Beside the file, as readable as the file, so that another user's
-    // festra can complete it; writable by this user alone, anywhere.
+    // Beside the file, as readable as the file and of its group (not the
+    // directory's or this user's own), so that another user's festra can
+    // complete it; writable by this user alone, anywhere.
     const mode_t mode = place.Beside ? 0600 | (st.st_mode & 0044) : 0600;
     if (!ReadyPlace(place)) continue;
-    const int err = WriteNewFile(place.Path, encoded, mode, fd_);
+    const int err =
+        WriteNewFile(place.Path, encoded, mode, fd_, place.Beside ? long{st.st_gid} : -1);
     if (err == 0) {
       path_ = place.Path;
       // Found from every hard link of the file too; a name left there by a

@@ -63,8 +63,10 @@ int LinkUnnamed(int fd, const std::string& path) {
 }
 
 int WriteNewFile(const std::string& path, std::span<const unsigned char> bytes, unsigned mode,
-                 int& out) {
+                 int& out, long group) {
   const auto writeAndFlush = [&](int fd) {
+    // Before the mode: a change of group clears the set-group-ID bit.
+    if (group >= 0) (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));
     // The umask and a default ACL of the directory count for nothing here. A
     // file system without modes (FAT) keeps its own, the same for every file.
     (void)::fchmod(fd, mode);

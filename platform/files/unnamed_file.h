@@ -23,8 +23,9 @@ int LinkUnnamed(int fd, const std::string& path);
 // The whole sequence for a small file: `bytes` written to a new file that
 // takes the name `path` (which must not exist) only when it is flushed, held
 // locked by `fd`. Without O_TMPFILE the file is made under its name and locked
-// at once. 0 or the errno; EEXIST when the name is taken.
+// at once. With `group` (not -1) it gets that group first where the user may
+// give it. 0 or the errno; EEXIST when the name is taken.
 int WriteNewFile(const std::string& path, std::span<const unsigned char> bytes, unsigned mode,
-                 int& fd);
+                 int& fd, long group = -1);
 
 }  // namespace festra

@@ -440,6 +440,31 @@ TEST_F(SaveJournalTest, AUserWhoMayNotWriteReadsTheFileAsTheSaveLeavesIt) {
   EXPECT_TRUE(fs::exists(Beside()));
 }
 
+// A journal beside the file has the file's group, whatever the directory
+// gives a new file: where the file is for its group alone (0660), a member
+// whose own group is another still reads a stopped save's journal and
+// completes it, instead of reading the torn file without a word.
+TEST_F(SaveJournalTest, AJournalBesideTheFileIsReadableByTheFilesGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  WriteBytes(F(), Bytes(256, 'o'));
+  HandToOtherUser(F());
+  ::chmod(F().c_str(), 0660);
+  ::chmod(dir_.c_str(), 0777);
+  StopSave(F(), Bytes(256, 'n'), 256, 10);
+  struct stat journal;
+  ASSERT_EQ(::stat(Beside().c_str(), &journal), 0);
+  EXPECT_EQ(journal.st_gid, testing::OtherGid());
+  EXPECT_EQ(journal.st_mode & 07777, 0640u);
+  const int code = AsOtherUser([&] {
+    if (OpenAndRead(F()) != Bytes(256, 'n')) return 1;
+    if (Told().size() != 1 || Told()[0].What != SaveNotice::Kind::Finished) return 2;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(F()), Bytes(256, 'n'));
+  EXPECT_FALSE(fs::exists(Beside()));
+}
+
 // Only a journal that its owner could have used to write the file itself
 // is applied: another user cannot make festra write a file through one.
 TEST_F(SaveJournalTest, AJournalOfAUserWhoMayNotWriteTheFileIsNotApplied) {
