@@ -33,6 +33,11 @@ termios RawModes(termios t) {
 // the wait as soon as they come.
 constexpr int ReplyLimitMs = 5000;
 
+// At the end, how long replies still awaited are read at most: an early stop
+// (a runtime error at start-up) comes before they have arrived, and what
+// festra leaves unread the shell takes as typed text.
+constexpr int LateReplyLimitMs = 1000;
+
 // `ask`: the first time, ask what is to be put back, before changing it.
 std::string EnterBytes(const TerminalCaps& caps, bool ask) {
   std::string s = "\033[?1049h";                  // alternate screen
@@ -145,9 +150,32 @@ bool RealTerminal::Open(std::string& error) {
 
 void RealTerminal::Close() {
   if (!open_) return;
+  ReadLateReplies();
   open_ = false;
   LeaveTerminal();
   RemoveTerminalSignals();
+}
+
+void RealTerminal::ReadLateReplies() {
+  using std::chrono::steady_clock;
+  const auto end = steady_clock::now() + std::chrono::milliseconds(LateReplyLimitMs);
+  Tick();
+  while (decoder_.AwaitingReplies()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{in_, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[256];
+    const ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n <= 0) break;  // the terminal has gone: nothing is left to reach a shell
+    Tick();
+    decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    lastTick_ = steady_clock::now();
+  }
+  TakeReplies();  // the cursor style and key level found are the ones put back
 }
 
 void RealTerminal::Write(std::string_view bytes) {

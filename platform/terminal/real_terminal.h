@@ -47,6 +47,7 @@ class RealTerminal : public Terminal {
   bool Poll(int timeoutMs);
   std::optional<TerminalInput> TakeDecoded();
   void TakeReplies();
+  void ReadLateReplies();
   [[noreturn]] void HangUp();
 
   int in_, out_;

@@ -66,6 +66,30 @@ TEST(RuntimeStopE2e, AFifoInPlaceOfTheConfigurationStopsAtOnce) {
   EXPECT_TRUE(s.ContainsText("festra: FESTRA.INI: Not a regular file")) << s.ScreenText();
 }
 
+// A stop at start-up comes before the terminal has answered the queries
+// festra sends as it starts: their replies are read before festra ends, so
+// the shell that comes next does not take them as typed text.
+TEST(RuntimeStopE2e, AStopAtStartUpLeavesNoTerminalReplyToTheShell) {
+  const testing::ScratchDir scratch;
+  const std::string dir = scratch.Path().string();
+  std::filesystem::create_directory(dir + "/FESTRA.INI");
+  PtyOptions options;
+  options.workdir = dir;
+  options.env = {{"TMUX", std::nullopt}, {"STY", std::nullopt}};
+  options.replyDelay = Millis{100};
+  // What festra left unread in the terminal's input, as the shell gets it.
+  options.argv = {"/bin/sh", "-c",
+                  "\"$0\"; echo \"status $?\"; sleep 0.5; stty -echo -icanon min 0 time 0; "
+                  "printf 'left:['; dd bs=256 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n'; "
+                  "echo ']'",
+                  std::getenv("FESTRA_BINARY")};
+  PtySession s(options);
+  const ExitStatus status = s.WaitExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_TRUE(s.ContainsText("status 5")) << s.ScreenText();
+  EXPECT_TRUE(s.ContainsText("left:[]")) << s.ScreenText();
+}
+
 // A sysop whose new group does not count yet cannot read the configuration:
 // the stop says which file, and that it was refused.
 TEST(RuntimeStopE2e, AnUnreadableConfigurationIsNamed) {

@@ -126,7 +126,10 @@ struct PtySession::Emulator {
   ~Emulator() { vterm_free(vt); }
 
   static void OnOutput(const char* s, size_t len, void* user) {
-    static_cast<Emulator*>(user)->session.replies_.append(s, len);
+    PtySession& session = static_cast<Emulator*>(user)->session;
+    if (session.replies_.empty())
+      session.repliesDue_ = std::chrono::steady_clock::now() + session.replyDelay_;
+    session.replies_.append(s, len);
   }
   static int OnProp(VTermProp prop, VTermValue* val, void* user) {
     PtySession& s = static_cast<Emulator*>(user)->session;
@@ -202,7 +205,10 @@ void PtySession::StopWatchdog() {
 // --- the session ---
 
 PtySession::PtySession(PtyOptions options)
-    : latin1_(options.latin1), cols_(options.cols), rows_(options.rows) {
+    : latin1_(options.latin1),
+      cols_(options.cols),
+      rows_(options.rows),
+      replyDelay_(options.replyDelay) {
   if (options.argv.empty()) {
     const char* binary = std::getenv("FESTRA_BINARY");
     if (binary == nullptr || *binary == '\0') throw std::runtime_error("FESTRA_BINARY is not set");
@@ -412,6 +418,7 @@ void PtySession::ScanModes(const char* data, std::size_t len) {
 }
 
 void PtySession::FlushReplies() {
+  if (!replies_.empty() && std::chrono::steady_clock::now() < repliesDue_) return;
   while (!replies_.empty() && master_ >= 0) {
     const ssize_t n = write(master_, replies_.data(), replies_.size());
     if (n <= 0) break;  // full or gone: the rest goes with the next read

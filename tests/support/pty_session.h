@@ -79,6 +79,9 @@ struct PtyOptions {
   // test under root that needs an ordinary user's rights); unset keeps the
   // test's own.
   std::optional<std::pair<uid_t, gid_t>> user;
+  // The emulator's answers to the program's queries reach the pty this long
+  // after the query was read, as over a slow link.
+  Millis replyDelay{0};
 };
 
 // One cell of the emulated screen.
@@ -194,6 +197,8 @@ class PtySession {
   std::uint64_t received_ = 0;
   std::string output_;
   std::string replies_;
+  Millis replyDelay_{0};
+  std::chrono::steady_clock::time_point repliesDue_;
   std::vector<std::string> scrollback_;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
