@@ -131,6 +131,12 @@ void OnResize(int) {
   errno = saved;
 }
 
+void OnChild(int) {
+  const int saved = errno;
+  Notify('X');
+  errno = saved;
+}
+
 void Install(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -191,6 +197,14 @@ void InstallTerminalSignals(const TerminalHandover& handover) {
   Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
+  // A child that ends is reaped by whoever reads the event pipe: what a print
+  // command left behind in a session of its own may end long after its job.
+  Install(SIGCHLD, OnChild);
+  struct sigaction child {};
+  if (sigaction(SIGCHLD, nullptr, &child) == 0) {
+    child.sa_flags |= SA_NOCLDSTOP;  // a child that stops is not one that ended
+    sigaction(SIGCHLD, &child, nullptr);
+  }
   // A write beyond the file-size limit then fails and is reported as a write
   // error, instead of the signal ending the program with a file half-written;
   // a reader that has gone (a print command that ended) is a write error too.

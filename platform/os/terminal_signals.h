@@ -36,6 +36,7 @@ struct TerminalHandover {
 //   raise whatever was set, end it even where they were ignored at start;
 // - SIGTSTP: given back, the program stops; when continued it takes the terminal again;
 // - SIGCONT and SIGWINCH: reported on the event pipe (SIGCONT takes the terminal again);
+// - SIGCHLD: reported on the event pipe, for its reader to reap the child;
 // - SIGXFSZ: ignored, so that a write beyond the file-size limit fails with the
 //   write error that the program reports or stops with;
 // - SIGPIPE: ignored, so that a reader that has gone is a write error; it
@@ -58,7 +59,8 @@ void EnterTerminal();
 void LeaveTerminal();
 
 // The read end of the event pipe, non-blocking: 'W' the window changed size,
-// 'C' the program was continued and must draw its screen again.
+// 'C' the program was continued and must draw its screen again, 'X' a child
+// ended (nothing to draw).
 int TerminalEventFd();
 
 // Ctrl+Z typed in raw mode: what the terminal would do, a SIGTSTP.

@@ -234,9 +234,20 @@ void RealTerminal::HandleEvents() {
   const int fd = TerminalEventFd();
   if (fd < 0) return;
   bool any = false;
+  bool child = false;
   char buf[64];
   ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) any = true;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == 'X')
+        child = true;
+      else
+        any = true;
+    }
+  }
+  // What a print command left behind and has ended since: reaped here, where
+  // festra waits for keys, so that no zombie stays until the next job.
+  if (child) ReapChildren();
   if (!any) return;
   // A resize or a return from a suspend: everything is drawn again.
   UpdateSize();

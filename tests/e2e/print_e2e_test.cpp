@@ -230,6 +230,25 @@ TEST_F(PrintE2e, CommandThatFailsIsToldWithItsExitStatus) {
   }
 }
 
+// What a command leaves in a session of its own outlives the job: festra
+// adopts it, and reaps it when it ends, while it waits in its menus for keys.
+TEST_F(PrintE2e, WhatACommandLeavesBehindIsReapedWhileFestraWaits) {
+  CommandPid pid(dir_ / "pid");
+  auto s = StartFestra(dir_, "|cat >/dev/null; setsid sh -c 'echo $$ > \"" +
+                                 (dir_ / "pid").string() + "\"; sleep 0.5' &");
+  ASSERT_TRUE(PrintHolidays(*s)) << s->ScreenText();
+  ASSERT_TRUE(pid.Known());
+  ASSERT_TRUE(s->WaitFor(BackInMenu, Millis{5000})) << s->ScreenText();
+  // No key comes: festra sits in its menu while the process ends.
+  const std::string stat = "/proc/" + std::to_string(pid.Pid()) + "/stat";
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    gone = !fs::exists(stat);
+    if (!gone) ::usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "a zombie under festra: " << testing::ReadText(stat);
+}
+
 TEST_F(PrintE2e, CommandThatDoesNotEndIsWaitedForUntilEsc) {
   CommandPid pid(dir_ / "pid");
   auto s = StartFestra(dir_, "|echo $$ > '" + (dir_ / "pid").string() + "'; exec sleep 20");
