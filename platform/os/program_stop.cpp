@@ -1,10 +1,30 @@
 #include "platform/os/program_stop.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace festra {
 
 namespace {
+
+// The file under `path` as festra opens names: in any letter case, the exact
+// spelling first, else the first in byte order.
+bool StatAnyCase(const std::string& path, struct stat& st) {
+  if (::stat(path.c_str(), &st) == 0) return true;
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  std::string best;
+  while (const dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
+      best = e->d_name;
+  }
+  ::closedir(d);
+  return !best.empty() && ::stat((dir + "/" + best).c_str(), &st) == 0;
+}
 
 std::string RuntimeErrorLine(IoError error) {
   return "Runtime error " + std::to_string(error.Code);
@@ -34,8 +54,7 @@ std::string StopReason(IoError error, std::string_view file) {
     case DosAccessDenied.Code: {
       // A directory, FIFO or device under the name is refused as one.
       struct stat st;
-      if (::stat(std::string(file).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return "Not a regular file";
+      if (StatAnyCase(std::string(file), st) && !S_ISREG(st.st_mode)) return "Not a regular file";
       return "Permission denied";
     }
     case DosInvalidHandle.Code:

@@ -31,6 +31,7 @@ TEST(ProgramStop, ReasonsInTheSystemsWords) {
   const fs::path dir = fs::temp_directory_path() / "festra-stop-reason-test";
   fs::remove_all(dir);
   fs::create_directories(dir / "subdir");
+  fs::create_directories(dir / "festra.ini");  // FESTRA.INI, as festra finds names
   std::ofstream(dir / "plain") << "x";
   const struct {
     IoError error;
@@ -39,6 +40,8 @@ TEST(ProgramStop, ReasonsInTheSystemsWords) {
   } cases[] = {
       {DosAccessDenied, dir / "plain", "Permission denied"},
       {DosAccessDenied, dir / "subdir", "Not a regular file"},
+      {DosAccessDenied, dir / "FESTRA.INI", "Not a regular file"},
+      {DosAccessDenied, dir / "PLAIN", "Permission denied"},
       {DosAccessDenied, dir / "missing", "Permission denied"},
       {DosFileNotFound, dir / "missing", "No such file or directory"},
       {DosDiskReadError, dir / "plain", "Read error, or the file is shorter than its record"},
