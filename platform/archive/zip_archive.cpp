@@ -112,7 +112,12 @@ bool UnsupportedMethod(const std::string& why) {
 // A member of a method libarchive cannot read, unpacked by unzip.
 void UnzipData(std::span<const std::uint8_t> bytes, const ZipDirectoryEntry& entry,
                ArchiveMember& member, std::size_t keep) {
-  UnzippedMember got = UnzipMember(bytes, entry.Name, keep);
+  // unzip is handed the member alone under a plain name: by its stored name
+  // it would also unpack every other member of that name, and not find one
+  // whose code page 437 letters it converts before comparing.
+  const std::string plain = "SCREEN";
+  const std::vector<std::uint8_t> alone = ZipOfOneMember(bytes, entry, plain);
+  UnzippedMember got = UnzipMember(alone, plain, keep);
   member.Data.clear();
   if (!got.Problem.empty()) {
     member.Unreadable = got.Problem;

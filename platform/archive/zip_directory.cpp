@@ -19,6 +19,7 @@ constexpr std::uint32_t Zip64LocatorSignature = 0x07064B50;
 constexpr std::uint32_t Zip64EndSignature = 0x06064B50;
 constexpr std::uint16_t Zip64ExtraId = 0x0001;
 constexpr std::uint16_t DataDescriptorFlag = 0x0008;
+constexpr std::uint64_t Ones32 = 0xFFFFFFFF;
 
 class Reader {
  public:
@@ -197,6 +198,69 @@ ZipDirectory ReadZipDirectory(std::span<const std::uint8_t> bytes) {
     }
   }
   return dir;
+}
+
+std::vector<std::uint8_t> ZipOfOneMember(std::span<const std::uint8_t> bytes,
+                                         const ZipDirectoryEntry& entry, const std::string& name) {
+  const Reader r(bytes);
+  const std::uint64_t local = entry.LocalOffset;
+  if (!r.Has(local, LocalHeaderSize)) return {};
+  const std::uint64_t data = local + LocalHeaderSize + r.U16(local + 26) + r.U16(local + 28);
+  if (!r.Has(data, entry.CompressedSize) || entry.CompressedSize > Ones32 || entry.Size > Ones32) {
+    return {};
+  }
+  std::vector<std::uint8_t> out;
+  auto put16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto put32 = [&](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  // Implode keeps its dictionary and trees in flags 1 and 2; the sizes are
+  // written in the header here, so no data descriptor follows, and the new
+  // name is plain ASCII.
+  constexpr std::uint16_t Utf8NameFlag = 0x0800;
+  const std::uint16_t flags = entry.Flags & ~(DataDescriptorFlag | Utf8NameFlag);
+  const auto nameLength = static_cast<std::uint16_t>(name.size());
+  // From the version needed to the extra field's length, as both headers have them.
+  auto common = [&] {
+    put16(r.U16(local + 4));  // version needed
+    put16(flags);
+    put16(entry.Method);
+    put32(r.U32(local + 10));  // time and date
+    put32(entry.Crc);
+    put32(static_cast<std::uint32_t>(entry.CompressedSize));
+    put32(static_cast<std::uint32_t>(entry.Size));
+    put16(nameLength);
+    put16(0);  // no extra field
+  };
+  put32(LocalSignature);
+  common();
+  out.insert(out.end(), name.begin(), name.end());
+  out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(data),
+             bytes.begin() + static_cast<std::ptrdiff_t>(data + entry.CompressedSize));
+  const auto directory = static_cast<std::uint32_t>(out.size());
+  put32(CentralSignature);
+  put16(20);  // made by MS-DOS, version 2.0
+  common();
+  put16(0);  // comment length
+  put16(0);  // disk number
+  put16(0);  // internal attributes
+  put32(0);  // external attributes
+  put32(0);  // the local header's offset
+  out.insert(out.end(), name.begin(), name.end());
+  const auto directorySize = static_cast<std::uint32_t>(out.size()) - directory;
+  put32(EndSignature);
+  put16(0);
+  put16(0);
+  put16(1);
+  put16(1);
+  put32(directorySize);
+  put32(directory);
+  put16(0);  // comment length
+  return out;
 }
 
 std::string ZipMethodName(std::uint16_t method) {

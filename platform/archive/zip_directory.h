@@ -34,6 +34,14 @@ struct ZipDirectory {
 
 ZipDirectory ReadZipDirectory(std::span<const std::uint8_t> bytes);
 
+// An archive of the one member `entry` of `bytes` (a directory entry of
+// ReadZipDirectory), its data as it is, stored under the plain name `name`:
+// for an unpacker that picks members by name, which would also meet other
+// members stored under the same name, or convert a DOS name's code page 437
+// letters before it compares them.
+std::vector<std::uint8_t> ZipOfOneMember(std::span<const std::uint8_t> bytes,
+                                         const ZipDirectoryEntry& entry, const std::string& name);
+
 // The name of compression method `method` ("shrink", "deflate64"), or its
 // number for one without a name.
 std::string ZipMethodName(std::uint16_t method);

@@ -108,6 +108,31 @@ TEST(ZipArchive, ShrinkAndImplodeAreReadThroughUnzipReduceIsNamed) {
   EXPECT_EQ(Text(dos.Members[0].Data), "f\x88te");
 }
 
+TEST(ZipArchive, UnzipGivesTheMemberItselfWhateverItsName) {
+  // The shrunk test archive with names of the same lengths put in its
+  // headers: a DOS name with a code page 437 letter, and a name stored twice.
+  std::vector<std::uint8_t> zip = TestArchive("HWSHRINK.ZIP");
+  auto rename = [&zip](const std::string& from, const std::string& to) {
+    const std::string text(zip.begin(), zip.end());
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+      std::copy(to.begin(), to.end(), zip.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  };
+  rename("TESTDAT1.TXT", "F\x88TEDAT1.TXT");
+  rename("TESTDAT2.TXT", "TESTDAT3.TXT");
+  const ArchiveScan scan = ReadAll(zip);
+  ASSERT_EQ(scan.Error, "");
+  ASSERT_EQ(Names(scan),
+            (std::vector<std::string>{"F\x88TEDAT1.TXT", "TESTDAT3.TXT", "TESTDAT3.TXT"}));
+  const std::uint32_t crcs[] = {0xc71a6911, 0xc8ddc359, 0xc065e9c4};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const ArchiveMember& m = scan.Members[i];
+    EXPECT_EQ(m.Unreadable, "") << i;
+    EXPECT_FALSE(m.Broken) << i;
+    EXPECT_EQ(ZipCrc32(m.Data), crcs[i]) << i << ": each member its own data";
+  }
+}
+
 TEST(ZipArchive, UnzipTakesTheMembersNameLiterally) {
   // unzip reads names as wildcards; each of these must give its own member.
   const std::vector<testing::ZipEntry> entries = {
