@@ -52,6 +52,21 @@ std::string GraphicText(std::string_view name) {
   return std::string(name) + " is a graphic (RIP) screen: it cannot be shown here";
 }
 
+// The message box shows the first 80 characters of a text: a longer one is
+// cut at a word, with "..." for the rest (--check prints it whole).
+std::string Fitted(std::string text) {
+  constexpr std::size_t Shown = 80;
+  const std::string more = "...";
+  if (text.size() <= Shown) return text;
+  std::size_t cut = text.rfind(' ', Shown - more.size());
+  if (cut == std::string::npos || cut == 0) cut = Shown - more.size();
+  text.erase(cut);
+  while (!text.empty() && (text.back() == ' ' || text.back() == ':' || text.back() == ',')) {
+    text.pop_back();
+  }
+  return text + more;
+}
+
 // One form of the screen, drawn.
 struct ShownForm {
   std::string Name;
@@ -107,13 +122,13 @@ void DrawSign(const ShownForm& shown, int top, bool otherForms) {
 void ShowScreenFile(std::string_view name) {
   const std::vector<std::string> names = ScreenFormNames(Config, name);
   if (FormOf(Config, name) == ScreenForm::Graphic) {
-    ShowMessage(GraphicText(name));
+    ShowMessage(Fitted(GraphicText(name)));
     return;
   }
   const std::vector<ScreenFile> files = ReadScreenFiles(Config, names);
   const ScreenFile& file = files.front();
   if (!file.Problem.empty()) {
-    ShowMessage(file.Error ? file.Problem + ": " + IoErrorText(file.Error) : file.Problem);
+    ShowMessage(Fitted(file.Error ? file.Problem + ": " + IoErrorText(file.Error) : file.Problem));
     return;
   }
   // The forms that can be had, the stored one first; each drawn when first shown.

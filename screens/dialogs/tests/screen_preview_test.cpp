@@ -110,7 +110,6 @@ TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
       {"HD3074.SCR", "Screen file HD3074.SCR not found!"},
       {"", "Screen file (none) not found!"},
       {"NEWYEAR.RIP", "NEWYEAR.RIP is a graphic (RIP) screen: it cannot be shown here"},
-      {"OLD.SCR", "OLD.SCR in HOLISCRN.ZIP cannot be read: Unsupported ZIP compression method"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,6 +150,52 @@ TEST_F(ScreenPreview, ScreensThatCannotBeShownAreNamedInAMessage) {
   ExpectMessage(term, "NEWYEAR.SCR: drive C: is not mapped: set FESTRA_DRIVE_C");
   ShowScreenFile("NEWYEAR.SCR");
   EXPECT_EQ(Screen, before_);
+}
+
+TEST_F(ScreenPreview, AMessageLongerThanItsBoxIsCutAtAWord) {
+  // The text on the two lines of the box, joined.
+  auto boxText = [](const ScreenBuffer& s) {
+    std::string text;
+    for (const int row : {10, 11}) {
+      const std::string r = Row(s, row);
+      const auto from = r.find("\u2551"), to = r.rfind("\u2551");
+      if (from == std::string::npos || to == from) continue;
+      const std::string inside = Trim(r.substr(from + 3, to - from - 3));
+      if (inside.empty() || inside == "press any key to continue") continue;
+      text += (text.empty() ? "" : " ") + inside;
+    }
+    return text;
+  };
+  // An end record that points past its central directory, a member in a
+  // method libarchive names at length, a network path.
+  auto elsewhere = testing::ZipBytes({{"XMAS.SCR", "Merry"}});
+  elsewhere[elsewhere.size() - 6] += 1;
+  const struct {
+    std::string sourcePath;
+    std::vector<std::uint8_t> zip;
+    std::string name, message;
+  } cases[] = {
+      {"C:\\SCREENS\\", elsewhere, "XMAS.SCR",
+       "HOLISCRN.ZIP: damaged ZIP archive: its end record does not point to its..."},
+      {"C:\\SCREENS\\", testing::ZipBytes({{"OLD.SCR", "?", 9}}), "OLD.SCR",
+       "OLD.SCR in HOLISCRN.ZIP cannot be read: Unsupported ZIP compression method..."},
+      {"\\\\SERVER\\SCREENS\\",
+       {},
+       "NEWYEAR.SCR",
+       "NEWYEAR.SCR: a network (UNC) path is not mapped: give it with a drive letter..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config.SourcePath = c.sourcePath;
+    std::ofstream(dir_ / "c" / "Screens" / "HoliScrn.Zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.zip.data()),
+               static_cast<std::streamsize>(c.zip.size()));
+    ScriptedTerminal term;
+    term.Check([&](const ScreenBuffer& s) { EXPECT_EQ(boxText(s), c.message); }).Key(KeyEsc);
+    ShowScreenFile(c.name);
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_EQ(Screen, before_);
+  }
 }
 
 TEST_F(ScreenPreview, ALongScreenPagesWithASignThatMoreFollows) {
