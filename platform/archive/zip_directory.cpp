@@ -168,7 +168,7 @@ ZipDirectory ReadZipDirectory(std::span<const std::uint8_t> bytes) {
     dir.Damage = "its central directory holds more members than its end record says";
     return dir;
   }
-  for (const ZipDirectoryEntry& e : dir.Entries) {
+  for (ZipDirectoryEntry& e : dir.Entries) {
     const std::uint64_t local = e.LocalOffset;
     if (!r.Has(local, LocalHeaderSize) || local + LocalHeaderSize > offset ||
         r.U32(local) != LocalSignature) {
@@ -186,11 +186,26 @@ ZipDirectory ReadZipDirectory(std::span<const std::uint8_t> bytes) {
       return dir;
     }
     // With a data descriptor the local header may leave CRC and sizes zero.
-    if ((e.Flags & DataDescriptorFlag) == 0 && !e.Zip64 &&
-        (r.U32(local + 14) != e.Crc || r.U32(local + 18) != e.CompressedSize ||
-         r.U32(local + 22) != e.Size)) {
-      dir.Damage = Quoted(e.Name) + ": its local header gives other sizes";
-      return dir;
+    // Sizes stored as all ones are in its ZIP64 extra field (both, the size
+    // first), which a local header may have where the central directory
+    // needs none.
+    if ((e.Flags & DataDescriptorFlag) == 0 && !e.Zip64) {
+      std::uint64_t size = r.U32(local + 22), compressed = r.U32(local + 18);
+      bool sizesFound = true, localZip64 = false;
+      if (size == Ones32 || compressed == Ones32) {
+        ZipDirectoryEntry sizes;
+        sizesFound = ReadZip64Extra(r, local + LocalHeaderSize + nameLength, extraLength, sizes,
+                                    true, true, false);
+        size = sizes.Size;
+        compressed = sizes.CompressedSize;
+        localZip64 = sizesFound;
+      }
+      if (!sizesFound || r.U32(local + 14) != e.Crc || compressed != e.CompressedSize ||
+          size != e.Size) {
+        dir.Damage = Quoted(e.Name) + ": its local header gives other sizes";
+        return dir;
+      }
+      e.Zip64 = localZip64;
     }
     if (e.CompressedSize > offset - data) {
       dir.Damage = Quoted(e.Name) + ": its data runs into the central directory";

@@ -214,6 +214,25 @@ TEST(ZipArchive, DamagedTruncatedAndForeignArchivesGiveAnError) {
     EXPECT_EQ(scan.Error.substr(0, c.error.size()), c.error) << scan.Error;
   }
 
+  // Sizes in the local header's ZIP64 extra field, as Python's zipfile
+  // writes them when told to: the parts agree, and the member needs ZIP64.
+  auto zip64 = zip;
+  const std::uint8_t extra[] = {1, 0, 16, 0, 44, 1, 0, 0, 0, 0, 0, 0, 44, 1, 0, 0, 0, 0, 0, 0};
+  zip64.insert(zip64.begin() + 30 + 5, std::begin(extra), std::end(extra));
+  zip64[28] = sizeof extra;
+  std::fill(zip64.begin() + 18, zip64.begin() + 26, 0xFF);
+  // The second member's offset, and the central directory's in the end record.
+  zip64[directory + sizeof extra + 46 + 5 + 42] += sizeof extra;
+  zip64[zip64.size() - 6] += sizeof extra;
+  const ArchiveScan local64 = ReadAll(zip64);
+  EXPECT_EQ(local64.Error, "");
+  ASSERT_EQ(local64.Members.size(), 2u);
+  EXPECT_TRUE(local64.Members[0].Zip64);
+  EXPECT_EQ(Text(local64.Members[0].Data), std::string(300, 'a'));
+  EXPECT_FALSE(local64.Members[1].Zip64);
+  zip64[30 + 5 + 4] = 45;  // a size of 301 there
+  EXPECT_EQ(ReadAll(zip64).Error, "A.SCR: its local header gives other sizes");
+
   // A member nobody can unpack: listed, and Broken with the reason.
   const ArchiveScan crc = ReadAll(changed(30 + 5 + 10, 'x'));
   EXPECT_EQ(crc.Error, "");
