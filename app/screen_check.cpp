@@ -194,7 +194,8 @@ class Checker {
   // "extracted PATH", "archived ARCHIVE", or empty when the screen is in neither.
   std::string Where(const std::string& name) const {
     if (name.empty()) return {};
-    if (const auto found = files_.Find(name)) {
+    // DOS opens a file by its name up to the first NUL, as F3 looks for it.
+    if (const auto found = files_.Find(name.substr(0, name.find('\0')))) {
       std::string path = places_.Directory.Path;
       if (path.empty() || path.back() != '/') path += '/';
       return "extracted " + path + found->first;

@@ -220,6 +220,20 @@ TEST_F(ScreenCheck, NoControlByteReachesTheReport) {
             "drive letter and set that drive's FESTRA_DRIVE_ variable (DOS error 3)");
 }
 
+TEST_F(ScreenCheck, AStoredScreenNameEndsAtItsFirstNulAsF3FindsIt) {
+  // DOS opens the file by the name up to its NUL, and so does F3.
+  holidays_ = {
+      Holiday("Halloween", HolidayConstant, 10, 31, 0, 0, std::string("HAL\0OWEN.BBS", 12))};
+  config_.ArchiveFile.clear();
+  swap_ = SwapDatabase{};
+  Put(screens_ / "HAL");
+  const CheckResult r = Run(true);
+  EXPECT_EQ(r.ExitCode, 0) << r.Out;
+  EXPECT_NE(r.Out.find("extracted HAL^@OWEN.BBS  Halloween: " + (screens_ / "HAL").string()),
+            std::string::npos)
+      << r.Out;
+}
+
 TEST_F(ScreenCheck, FilesThatStopTheCheckAreNamedWithTheirDosError) {
   // Each case in a directory of its own; {dir} stands for its screens.
   auto zip = [this] { return screens_ / "HoliScrn.zip"; };
