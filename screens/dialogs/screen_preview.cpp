@@ -98,7 +98,7 @@ ShownForm DrawForm(const std::string& name, const ScreenFile& file) {
 
 // The sign at the end of row 25: which form is shown when the screen has
 // others, and which rows when it is longer than the screen, with arrows
-// where more follows.
+// where more follows ("of 1000+": the screen goes on past the rows drawn).
 void DrawSign(const ShownForm& shown, int top, bool otherForms) {
   const int rows = shown.Picture.Rows;
   if (!otherForms && rows <= ScreenRows) return;
@@ -108,7 +108,7 @@ void DrawSign(const ShownForm& shown, int top, bool otherForms) {
     const int last = std::min(rows, top + ScreenRows - 1);
     if (otherForms) sign += "\xB3 ";
     sign += "rows " + std::to_string(top) + "-" + std::to_string(last) + " of " +
-            std::to_string(rows) + " ";
+            std::to_string(rows) + (shown.Picture.Cut ? "+ " : " ");
     if (top > 1) sign += "\x18";      // more above
     if (last < rows) sign += "\x19";  // more below
     if (top > 1 || last < rows) sign += " PgUp/PgDn ";

@@ -282,8 +282,8 @@ TEST_F(ScreenPreview, ShrunkAndImplodedScreensOfPkzip1AreShown) {
     ScriptedTerminal term;
     term.Check([](const ScreenBuffer& s) {
           EXPECT_EQ(Row(s, 1).substr(0, 21), "Parturient eu posuere");
-          EXPECT_TRUE(Row(s, 25).ends_with(" rows 1-25 of 1000 \u2193 PgUp/PgDn"))
-              << "81 KB of text, drawn to 1,000 rows: " << Row(s, 25);
+          EXPECT_TRUE(Row(s, 25).ends_with(" rows 1-25 of 1000+ \u2193 PgUp/PgDn"))
+              << "81 KB of text, drawn to 1,000 rows, and more that is not: " << Row(s, 25);
         })
         .Key(KeyEsc);
     ShowScreenFile("testdat3.txt");
