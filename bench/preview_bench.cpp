@@ -14,14 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench/run_figures.h"
 #include "config/config_record.h"
 #include "screens/screen_source.h"
+#include "tests/support/zip_writer.h"
 #include "tui/bbs_screen.h"
 
 namespace fs = std::filesystem;
@@ -72,32 +71,6 @@ bool WriteArchive(const fs::path& path) {
   return ok;
 }
 
-std::vector<std::uint8_t> Base64File(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<std::uint8_t> out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  static constexpr std::string_view Alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (const char c : text.str()) {
-    const auto at = Alphabet.find(c);
-    if (at == std::string_view::npos) continue;
-    bits = bits << 6 | static_cast<std::uint32_t>(at);
-    if (++count % 4 == 0) {
-      for (int shift : {16, 8, 0}) out.push_back(static_cast<std::uint8_t>(bits >> shift));
-    }
-  }
-  if (count % 4 == 3) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 10));
-    out.push_back(static_cast<std::uint8_t>(bits >> 2));
-  } else if (count % 4 == 2) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 4));
-  }
-  return out;
-}
-
 // What F3 does for `name` before its first key; the rows drawn, 0 when the
 // screen could not be had.
 int ShowOnce(const festra::ConfigRecord& config, const std::string& name) {
@@ -125,7 +98,8 @@ int main(int argc, char** argv) {
   std::ofstream(screens / "EXTRACT.SCR", std::ios::binary) << LongScreen();
   std::ofstream(screens / "EXTRACT.BBS", std::ios::binary) << "plain form\r\n";
   if (!WriteArchive(screens / "HOLISCRN.ZIP")) return 1;
-  const auto imploded = Base64File(fs::path(FESTRA_ARCHIVE_TEST_DATA) / "HWIMPODE.ZIP.b64");
+  const auto imploded =
+      festra::testing::Base64FileBytes(fs::path(FESTRA_ARCHIVE_TEST_DATA) / "HWIMPODE.ZIP.b64");
   std::ofstream(screens / "OLD.ZIP", std::ios::binary)
       .write(reinterpret_cast<const char*>(imploded.data()),
              static_cast<std::streamsize>(imploded.size()));
