@@ -77,30 +77,6 @@ class NameIndex {
   std::map<std::string, std::pair<std::string, std::size_t>> folded_;
 };
 
-struct OtherForm {
-  std::string_view Label;  // "ASCII", "ANSI", "graphic"
-  std::string Name;
-};
-
-// The same screen with the other configured extensions.
-std::vector<OtherForm> OtherForms(const ConfigRecord& config, const std::string& stored) {
-  const std::string base = stored.substr(0, stored.find('.'));
-  std::vector<OtherForm> forms;
-  auto add = [&](std::string_view label, const std::string& ext) {
-    if (ext.empty() || base.empty()) return;
-    const std::string name = (base + "." + ext).substr(0, 12);
-    if (SameDosName(name, stored)) return;
-    for (const OtherForm& f : forms) {
-      if (SameDosName(f.Name, name)) return;
-    }
-    forms.push_back({label, name});
-  };
-  add("ASCII", config.AsciiFileType);
-  add("ANSI", config.AnsiFileType);
-  if (config.GraphicSupport == 1) add("graphic", config.GraphicFileType);
-  return forms;
-}
-
 class Checker {
  public:
   Checker(const CheckRequest& request, const TextConverter& toLocale, const ConfigRecord& config,

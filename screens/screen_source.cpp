@@ -1,6 +1,7 @@
 #include "screens/screen_source.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/files/dos_file.h"
 
@@ -143,20 +144,27 @@ std::vector<ScreenFile> ReadScreenFiles(const ConfigRecord& config,
   return screens;
 }
 
+std::vector<OtherForm> OtherForms(const ConfigRecord& config, std::string_view stored) {
+  const std::string base(stored.substr(0, stored.find('.')));
+  std::vector<OtherForm> forms;
+  auto add = [&](std::string_view label, const std::string& ext) {
+    if (ext.empty() || base.empty()) return;
+    const std::string name = (base + "." + ext).substr(0, 12);
+    if (SameDosName(name, stored)) return;
+    for (const OtherForm& f : forms) {
+      if (SameDosName(f.Name, name)) return;
+    }
+    forms.push_back({label, name});
+  };
+  add("ASCII", config.AsciiFileType);
+  add("ANSI", config.AnsiFileType);
+  if (config.GraphicSupport == 1) add("graphic", config.GraphicFileType);
+  return forms;
+}
+
 std::vector<std::string> ScreenFormNames(const ConfigRecord& config, std::string_view name) {
   std::vector<std::string> forms = {std::string(name)};
-  const std::string base(name.substr(0, name.find('.')));
-  auto add = [&](const std::string& ext) {
-    if (ext.empty() || base.empty()) return;
-    const std::string form = (base + "." + ext).substr(0, 12);
-    for (const std::string& f : forms) {
-      if (SameDosName(f, form)) return;
-    }
-    forms.push_back(form);
-  };
-  add(config.AsciiFileType);
-  add(config.AnsiFileType);
-  if (config.GraphicSupport == 1) add(config.GraphicFileType);
+  for (OtherForm& form : OtherForms(config, name)) forms.push_back(std::move(form.Name));
   return forms;
 }
 

@@ -69,6 +69,15 @@ ScreenFile ReadScreenFile(const ConfigRecord& config, std::string_view name);
 std::vector<ScreenFile> ReadScreenFiles(const ConfigRecord& config,
                                         const std::vector<std::string>& names);
 
+struct OtherForm {
+  std::string_view Label;  // "ASCII", "ANSI", "graphic"
+  std::string Name;
+};
+
+// The same screen as `stored` with the other configured extensions: ASCII,
+// ANSI and (with graphic support) graphic, each name once and none `stored`.
+std::vector<OtherForm> OtherForms(const ConfigRecord& config, std::string_view stored);
+
 // The forms of the screen stored as `name`: `name` first, then the same
 // screen with the configured ASCII, ANSI and (with graphic support) graphic
 // extensions, each name once.
