@@ -95,11 +95,17 @@ bool InRange(char c, int lo, int hi) {
   return b >= lo && b <= hi;
 }
 
+// The number `digits` holds when it is one or two decimal digits and nothing else.
+std::optional<int> SmallNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != digits.npos)
+    return std::nullopt;
+  return std::stoi(std::string(digits));
+}
+
 // The editing key of rxvt-unicode's "ESC [ n" and a modifier byte: one number, nothing else.
 std::optional<std::uint16_t> RxvtEditingKey(std::string_view params) {
-  if (params.empty() || params.size() > 2 || params.find_first_not_of("0123456789") != params.npos)
-    return std::nullopt;
-  return Lookup(RxvtEditingKeys, std::stoi(std::string(params)));
+  const auto n = SmallNumber(params);
+  return n ? Lookup(RxvtEditingKeys, *n) : std::nullopt;
 }
 
 // The numbers of a parameter string "1;5" (sub-parameters after ':' ignored);
@@ -359,10 +365,7 @@ void KeyDecoder::StatusReply(std::string_view body) {
   awaited_ &= static_cast<std::uint8_t>(~CursorStyleAwaited);
   // DECRQSS answered: "1$r" and the setting, "2 q" for DECSCUSR 2.
   if (body.substr(0, 3) != "1$r" || body.size() < 5 || body.substr(body.size() - 2) != " q") return;
-  const std::string_view digits = body.substr(3, body.size() - 5);
-  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != digits.npos)
-    return;
-  cursorStyle_ = std::stoi(std::string(digits));
+  if (const auto style = SmallNumber(body.substr(3, body.size() - 5))) cursorStyle_ = *style;
 }
 
 void KeyDecoder::CsiSequence(std::string_view params, std::string_view intermediates, char final) {
