@@ -200,14 +200,6 @@ bool HeldByASave(const std::string& path, const struct stat& file) {
   return held;
 }
 
-// Still the file of that name, not yet removed by the save that made it.
-bool StillNamed(int fd, const std::string& path) {
-  struct stat held;
-  struct stat named;
-  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
-         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-}
-
 // The file as the journal's save leaves it: the content, then the file's own
 // bytes up to the length.
 std::vector<std::uint8_t> ViewOf(const std::string& real, const Journal& j) {

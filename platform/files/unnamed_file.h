@@ -11,6 +11,9 @@ namespace festra {
 
 // Flushes the directory's entries (a name made or removed) to the disk.
 void SyncDirectory(const std::string& dir);
+// Whether the open file `fd` still has the name `path`: not removed (by the
+// save that made it, or an opener that found it empty) since it was opened.
+bool StillNamed(int fd, const std::string& path);
 
 // A new file in `dir` with no name yet, locked (flock, exclusive) by the
 // descriptor returned; -1 with errno set when the file system or /proc cannot
